@@ -1,0 +1,73 @@
+#pragma once
+// A fresh engine with a beeper that records every beep, and helpers to drive it by keys.
+#include "StackEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+class RecordingBeeper : public IBeeper {
+public:
+    void Beep(unsigned type) override { Beeps.push_back(type); }
+    int Count(unsigned type) const {
+        int n = 0;
+        for (unsigned b : Beeps)
+            n += b == type;
+        return n;
+    }
+    std::vector<unsigned> Beeps;
+};
+
+class EngineTest : public testing::Test {
+protected:
+    EngineTest() { Engine.Beeper = &Beeper; }
+
+    void Keys(std::initializer_list<int> codes) {
+        for (int code : codes)
+            Engine.SendKey(code);
+    }
+
+    // Types a text key by key: digits 0-9 and A-F, "." for the point, "E" for the exponent,
+    // "~" for +/-, "\n" for Enter, "\b" for Backspace.
+    void Type(const char *text) {
+        for (const char *c = text; *c; ++c)
+            Engine.SendKey(CodeOf(*c));
+    }
+
+    static int CodeOf(char c) {
+        if (c >= '0' && c <= '9')
+            return kcZero + (c - '0');
+        if (c >= 'A' && c <= 'F')
+            return kcDigitA + (c - 'A');
+        switch (c) {
+        case '.':
+            return kcDecimal;
+        case 'E':
+            return kcExp;
+        case '~':
+            return kcNeg;
+        case '\n':
+            return kcEnter;
+        case '\b':
+            return kcBackspace;
+        }
+        ADD_FAILURE() << "no key for '" << c << "'";
+        return 0;
+    }
+
+    long double X() const { return Engine.Stack->Peek(0); }
+    long double Y() const { return Engine.Stack->Peek(1); }
+    long double Level(int depth) const { return Engine.Stack->Peek(depth); }
+
+    // Sets the stack from X down (missing levels become 0).
+    void SetStack(std::initializer_list<long double> fromX) {
+        std::vector<long double> v(fromX);
+        v.resize(10, 0.0L);
+        for (int d = 9; d >= 0; --d)
+            Engine.Stack->Push(v[d]);
+    }
+
+    RecordingBeeper Beeper;
+    TStackEngine Engine;
+};
