@@ -172,6 +172,13 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
     long double m = DivideByPower(x, b, E);
     const bool negative = m < 0;
     long double am = std::fabs(m);
+    // The powers of the platform's math library are not always correctly rounded, so a
+    // value just below b^(E + step) can still divide out to b^step: write it as 1 at the
+    // next exponent (1-e30, never 10-e31).
+    if ((AllExpOn || E != 0) && step > 0 && step < 64 && am >= PowerOfBase(b, step)) {
+        E += step;
+        am = std::max(std::fabs(DivideByPower(x, b, E)), 1.0L);
+    }
     if (!(am < kTwoTo63)) {
         if (!fallback)
             return DisplayStep(out, x, 1, depth);
