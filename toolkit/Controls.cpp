@@ -1,0 +1,465 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <windowsx.h>
+
+// ---- TComponent ----
+
+TComponent::TComponent(TComponent *owner) : owner_(owner) {
+    if (owner_)
+        owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+    while (!components_.empty())
+        delete components_.back(); // removes itself from the list
+    if (owner_) {
+        auto &list = owner_->components_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+TComponent *TComponent::FindComponent(const String &name) const {
+    for (TComponent *c : components_)
+        if (c->Name == name)
+            return c;
+    return nullptr;
+}
+
+// ---- TControl ----
+
+TControl::TControl(TComponent *owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+    if (parent_)
+        parent_->RemoveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    Invalidate();
+}
+
+void TControl::SetParent(TWinControl *parent) {
+    if (parent == parent_)
+        return;
+    if (parent_)
+        parent_->RemoveControl(this);
+    if (parent)
+        parent->InsertControl(this);
+}
+
+void TControl::Invalidate() {
+    if (parent_ && parent_->HandleAllocated()) {
+        RECT r = BoundsRect().ToRECT();
+        InvalidateRect(parent_->Handle(), &r, FALSE);
+    }
+}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+// ---- TGraphicControl ----
+
+TGraphicControl::~TGraphicControl() { canvas_.SetHandle(nullptr); }
+
+void TGraphicControl::PaintTo(HDC dc) {
+    canvas_.SetHandle(dc);
+    Paint();
+    canvas_.SetHandle(nullptr);
+}
+
+TCanvasLock::TCanvasLock(TGraphicControl *control) : control_(control) {
+    if (control_->canvas_.Handle())
+        return; // inside a paint: the parent's DC is already in place
+    TWinControl *parent = control_->Parent();
+    if (!parent || !parent->HandleAllocated())
+        return;
+    wnd_ = parent->Handle();
+    dc_ = GetDC(wnd_);
+    saved_ = SaveDC(dc_);
+    OffsetViewportOrgEx(dc_, control_->Left(), control_->Top(), nullptr);
+    IntersectClipRect(dc_, 0, 0, control_->Width(), control_->Height());
+    control_->canvas_.SetHandle(dc_);
+}
+
+TCanvasLock::~TCanvasLock() {
+    if (!dc_)
+        return;
+    control_->canvas_.SetHandle(nullptr);
+    RestoreDC(dc_, saved_);
+    ReleaseDC(wnd_, dc_);
+}
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl(TComponent *owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    // Owned components go first, while this object is still whole; then any other child
+    // forgets its parent, and the window goes last.
+    while (!Components().empty())
+        delete Components().back();
+    for (TControl *c : std::vector<TControl *>(controls_))
+        RemoveControl(c);
+    DestroyHandle();
+}
+
+void TWinControl::InsertControl(TControl *control) {
+    controls_.push_back(control);
+    control->parent_ = this;
+    if (control->IsWindowed()) {
+        auto *w = static_cast<TWinControl *>(control);
+        if (w->HandleAllocated() && HandleAllocated())
+            ::SetParent(w->wnd_, wnd_);
+    }
+    control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl *control) {
+    auto it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end())
+        return;
+    control->Invalidate();
+    controls_.erase(it);
+    if (capture_ == control) {
+        capture_ = nullptr;
+        if (wnd_ && GetCapture() == wnd_)
+            ReleaseCapture();
+    }
+    if (clicked_ == control)
+        clicked_ = nullptr;
+    control->parent_ = nullptr;
+}
+
+TControl *TWinControl::ControlAtPos(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl *c = *it;
+        if (c->IsWindowed() || !c->Visible() || !c->HitTestVisible())
+            continue;
+        if (x >= c->Left() && x < c->Left() + c->Width() && y >= c->Top() && y < c->Top() + c->Height())
+            return c;
+    }
+    return nullptr;
+}
+
+HWND TWinControl::Handle() {
+    if (!wnd_)
+        CreateHandle();
+    return wnd_;
+}
+
+void TWinControl::RegisterWindowClass(const char *className, HICON icon) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (GetClassInfoExA(instance, className, &wc))
+        return;
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &TWinControl::WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = className;
+    RegisterClassExA(&wc);
+}
+
+void TWinControl::CreateParams(TCreateParams &params) {
+    params.X = left_;
+    params.Y = top_;
+    params.Width = width_;
+    params.Height = height_;
+    if (parent_)
+        params.WndParent = parent_->Handle();
+    if (visible_)
+        params.Style |= WS_VISIBLE;
+}
+
+void TWinControl::CreateHandle() {
+    TCreateParams params;
+    CreateParams(params);
+    RegisterWindowClass(params.ClassName, nullptr);
+    CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
+                    params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
+}
+
+void TWinControl::DestroyHandle() {
+    if (wnd_)
+        DestroyWindow(wnd_); // WM_NCDESTROY clears wnd_
+    wnd_ = nullptr;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (wnd_)
+        MoveWindow(wnd_, left, top, width, height, TRUE);
+}
+
+void TWinControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (wnd_)
+        ShowWindow(wnd_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void TWinControl::Invalidate() {
+    if (wnd_)
+        InvalidateRect(wnd_, nullptr, FALSE);
+}
+
+LRESULT CALLBACK TWinControl::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto *cs = reinterpret_cast<CREATESTRUCTA *>(lParam);
+        auto *self = static_cast<TWinControl *>(cs->lpCreateParams);
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self)
+            self->wnd_ = wnd;
+    }
+    auto *self = reinterpret_cast<TWinControl *>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(wnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        self->wnd_ = nullptr;
+        return DefWindowProcA(wnd, msg, wParam, lParam);
+    }
+    try {
+        return self->WndProc(msg, wParam, lParam);
+    } catch (...) {
+        // No C++ exception may cross the system's frames.
+        HandleCallbackException(self, std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(wnd_, msg, wParam, lParam);
+}
+
+LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT:
+        PaintHandler();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint covers everything
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (MouseHandler(msg, wParam, lParam))
+            return 0;
+        break;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != wnd_) {
+            capture_ = nullptr;
+            clicked_ = nullptr;
+        }
+        break;
+    case WM_COMMAND:
+    case WM_NOTIFY: {
+        // A standard child reports to us; its object handles it.
+        HWND from = msg == WM_COMMAND ? reinterpret_cast<HWND>(lParam) : reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
+        for (TControl *c : controls_)
+            if (c->IsWindowed() && static_cast<TWinControl *>(c)->wnd_ == from && from)
+                return static_cast<TWinControl *>(c)->WndProc(msg + WM_APP, wParam, lParam);
+        break;
+    }
+    }
+    return DefaultHandler(msg, wParam, lParam);
+}
+
+void TWinControl::PaintWindow(HDC dc, const RECT &update) {
+    TGdiHandle<HBRUSH> brush(CreateSolidBrush(ColorToRGB(Color)));
+    FillRect(dc, &update, brush.get());
+}
+
+void TWinControl::PaintControls(HDC dc, const RECT &update) {
+    for (TControl *c : controls_) {
+        if (c->IsWindowed() || !c->Visible())
+            continue;
+        RECT bounds = c->BoundsRect().ToRECT(), common;
+        if (!IntersectRect(&common, &bounds, &update))
+            continue;
+        int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+        static_cast<TGraphicControl *>(c)->PaintTo(dc);
+        RestoreDC(dc, saved);
+    }
+}
+
+void TWinControl::PaintHandler() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd_, &ps);
+    if (!doubleBuffered_) {
+        PaintWindow(dc, ps.rcPaint);
+        PaintControls(dc, ps.rcPaint);
+    } else {
+        // Compose the damaged area off screen and copy it once.
+        RECT client;
+        GetClientRect(wnd_, &client);
+        TMemoryDc memory(CreateCompatibleDC(dc));
+        TGdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)));
+        {
+            TSelection select(memory.get(), bitmap.get());
+            IntersectClipRect(memory.get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+            PaintWindow(memory.get(), ps.rcPaint);
+            PaintControls(memory.get(), ps.rcPaint);
+            BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        } // deselect, then the DC, then the bitmap
+        memory.reset();
+    }
+    EndPaint(wnd_, &ps);
+}
+
+namespace {
+
+TShiftState ShiftFromKeys(WPARAM keys) {
+    TShiftState s = 0;
+    if (keys & MK_SHIFT)
+        s |= ssShift;
+    if (keys & MK_CONTROL)
+        s |= ssCtrl;
+    if (keys & MK_LBUTTON)
+        s |= ssLeft;
+    if (keys & MK_RBUTTON)
+        s |= ssRight;
+    if (keys & MK_MBUTTON)
+        s |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0)
+        s |= ssAlt;
+    return s;
+}
+
+} // namespace
+
+// Routes the mouse to the windowless child under it, capturing the mouse while a button is
+// held so that moves and the release reach the control that got the press. A left press
+// and release on the same control (not the second press of a double-click) is a click,
+// fired before the release handling, as the click of any control is.
+bool TWinControl::MouseHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    TShiftState shift = ShiftFromKeys(wParam);
+    TMouseButton button = TMouseButton::mbLeft;
+    bool down = false, up = false, dbl = false;
+    switch (msg) {
+    case WM_LBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
+        down = true;
+        break;
+    case WM_RBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_RBUTTONDOWN:
+        down = true;
+        button = TMouseButton::mbRight;
+        break;
+    case WM_MBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_MBUTTONDOWN:
+        down = true;
+        button = TMouseButton::mbMiddle;
+        break;
+    case WM_LBUTTONUP:
+        up = true;
+        break;
+    case WM_RBUTTONUP:
+        up = true;
+        button = TMouseButton::mbRight;
+        break;
+    case WM_MBUTTONUP:
+        up = true;
+        button = TMouseButton::mbMiddle;
+        break;
+    default:
+        break;
+    }
+    if (dbl)
+        shift |= ssDouble;
+    const bool left = button == TMouseButton::mbLeft;
+
+    if (down) {
+        TControl *target = capture_ ? capture_ : ControlAtPos(x, y);
+        if (target) {
+            capture_ = target;
+            SetCapture(wnd_);
+            if (left)
+                clicked_ = dbl ? nullptr : target;
+            target->MouseDown(button, shift, x - target->Left(), y - target->Top());
+        } else {
+            if (left)
+                selfClicked_ = !dbl;
+            WindowMouseDown(button, shift, x, y);
+        }
+        return true;
+    }
+    if (up) {
+        if (TControl *target = capture_) {
+            const int cx = x - target->Left(), cy = y - target->Top();
+            if (left && clicked_ == target) {
+                clicked_ = nullptr;
+                if (cx >= 0 && cx < target->Width() && cy >= 0 && cy < target->Height())
+                    target->Click();
+            }
+            if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+                capture_ = nullptr;
+                if (GetCapture() == wnd_)
+                    ReleaseCapture();
+            }
+            target->MouseUp(button, shift, cx, cy);
+        } else {
+            if (left && selfClicked_) {
+                selfClicked_ = false;
+                RECT client;
+                GetClientRect(wnd_, &client);
+                POINT pt{x, y};
+                if (PtInRect(&client, pt))
+                    WindowClick();
+            }
+            WindowMouseUp(button, shift, x, y);
+        }
+        return true;
+    }
+    if (capture_) {
+        capture_->MouseMove(shift, x - capture_->Left(), y - capture_->Top());
+        return true;
+    }
+    return false;
+}
+
+void TWinControl::WindowClick() { Click(); }
+
+void TCustomControl::PaintWindow(HDC dc, const RECT &) {
+    canvas_.SetHandle(dc);
+    Paint();
+    canvas_.SetHandle(nullptr);
+}

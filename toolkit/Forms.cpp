@@ -1,0 +1,318 @@
+#include "Forms.h"
+
+#include "HelpViewer.h"
+#include "Menus.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+TApplication *Application = nullptr;
+
+void HandleCallbackException(TObject *sender, std::exception_ptr error) {
+    if (Application)
+        Application->HandleException(sender, error);
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent *owner) : TWinControl(owner) {
+    visible_ = false;
+    doubleBuffered_ = true;
+}
+
+TForm::~TForm() {
+    while (!Components().empty())
+        delete Components().back();
+    DestroyHandle();
+}
+
+void TForm::CreateParams(TCreateParams &params) {
+    params.ClassName = FormClassName();
+    params.Caption = caption_;
+    params.Style = Style;
+    params.ExStyle = ExStyle;
+    RECT r{0, 0, clientWidth_, clientHeight_};
+    AdjustWindowRectEx(&r, Style, FALSE, ExStyle);
+    params.X = left_;
+    params.Y = top_;
+    params.Width = r.right - r.left;
+    params.Height = r.bottom - r.top;
+}
+
+void TForm::CreateHandle() {
+    TCreateParams params;
+    CreateParams(params);
+    RegisterWindowClass(params.ClassName, Application ? Application->Icon() : nullptr);
+    CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
+                    params.Width, params.Height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+}
+
+void TForm::SetCaption(const String &caption) {
+    caption_ = caption;
+    if (HandleAllocated())
+        SetWindowTextA(wnd_, caption.c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, Style, FALSE, ExStyle);
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+    if (HandleAllocated())
+        SetWindowPos(wnd_, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetPosition(int left, int top) {
+    left_ = left;
+    top_ = top;
+    if (HandleAllocated())
+        SetWindowPos(wnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetVisible(bool visible) {
+    visible_ = visible;
+    ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+    if (visible)
+        UpdateWindow(wnd_);
+}
+
+void TForm::Close() {
+    if (HandleAllocated())
+        SendMessageA(wnd_, WM_CLOSE, 0, 0);
+}
+
+int TForm::ShowModal() {
+    HWND owner = GetActiveWindow();
+    if (owner)
+        EnableWindow(owner, FALSE);
+    ModalResult = 0;
+    modal_ = true;
+    Show();
+    while (ModalResult == 0 && Application->ProcessMessages())
+        WaitMessage();
+    modal_ = false;
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    Hide();
+    return ModalResult;
+}
+
+bool TForm::IsShortCut(WORD key, TShiftState shift) {
+    return PopupMenu && PopupMenu->IsShortCut(key, shift);
+}
+
+void TForm::KeyDown(WORD &key, TShiftState shift) {
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+}
+
+void TForm::KeyUp(WORD &key, TShiftState shift) {
+    if (OnKeyUp)
+        OnKeyUp(this, key, shift);
+}
+
+void TForm::ShowContextMenu(int screenX, int screenY) {
+    if (PopupMenu && PopupMenu->AutoPopup)
+        PopupMenu->Popup(screenX, screenY);
+}
+
+void TForm::WindowMouseUp(TMouseButton, TShiftState, int, int) {}
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        WORD key = static_cast<WORD>(wParam);
+        KeyDown(key, KeyboardShiftState());
+        if (msg == WM_SYSKEYDOWN)
+            break; // Alt+F4 and the system menu still work
+        return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        WORD key = static_cast<WORD>(wParam);
+        KeyUp(key, KeyboardShiftState());
+        if (msg == WM_SYSKEYUP)
+            break;
+        return 0;
+    }
+    case WM_CONTEXTMENU: {
+        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        if (x == -1 && y == -1) { // from the keyboard: the window's centre
+            RECT r;
+            GetWindowRect(wnd_, &r);
+            x = (r.left + r.right) / 2;
+            y = (r.top + r.bottom) / 2;
+        }
+        ShowContextMenu(x, y);
+        return 0;
+    }
+    case WM_CLOSE: {
+        bool canClose = true;
+        if (OnCloseQuery)
+            OnCloseQuery(this, canClose);
+        if (!canClose)
+            return 0;
+        if (modal_) {
+            if (ModalResult == 0)
+                ModalResult = IDCANCEL;
+            return 0;
+        }
+        if (Application && Application->MainForm == this)
+            Application->Terminate();
+        Hide();
+        return 0;
+    }
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            clientWidth_ = LOWORD(lParam);
+            clientHeight_ = HIWORD(lParam);
+        }
+        break;
+    case WM_MOVE: {
+        RECT r;
+        GetWindowRect(wnd_, &r);
+        left_ = r.left;
+        top_ = r.top;
+        break;
+    }
+    }
+    return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr) {
+    Application = this;
+    icon_ = LoadIconA(Instance(), "MAINICON");
+    if (!icon_)
+        icon_ = LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+TApplication::~TApplication() {
+    while (!Components().empty())
+        delete Components().back();
+    MainForm = nullptr;
+    if (appWindow_)
+        DestroyWindow(appWindow_);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void TApplication::SetTitle(const String &title) {
+    title_ = title;
+    if (appWindow_)
+        SetWindowTextA(appWindow_, title.c_str());
+}
+
+HWND TApplication::Handle() {
+    if (!appWindow_) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        if (!GetClassInfoExA(Instance(), "TApplication", &wc)) {
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hInstance = Instance();
+            wc.hIcon = icon_;
+            wc.lpszClassName = "TApplication";
+            RegisterClassExA(&wc);
+        }
+        appWindow_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", title_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                                     nullptr, Instance(), nullptr);
+    }
+    return appWindow_;
+}
+
+// Menu shortcuts of a form are taken before the key reaches the form's key events.
+bool TApplication::Dispatch(MSG &msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (root && GetWindowLongPtrA(root, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)) {
+            auto *form = dynamic_cast<TForm *>(reinterpret_cast<TWinControl *>(GetWindowLongPtrA(root, GWLP_USERDATA)));
+            try {
+                if (form && form->IsShortCut(static_cast<WORD>(msg.wParam), KeyboardShiftState()))
+                    return true;
+            } catch (...) {
+                HandleException(form, std::current_exception());
+                return true;
+            }
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+bool TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            break;
+        }
+        Dispatch(msg);
+    }
+    return !terminated_;
+}
+
+void TApplication::Run() {
+    if (ShowMainForm && MainForm)
+        MainForm->Show();
+    MSG msg;
+    while (!terminated_) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            terminated_ = true;
+            break;
+        }
+        Dispatch(msg);
+    }
+}
+
+void TApplication::Terminate() {
+    if (!terminated_)
+        PostQuitMessage(0);
+    terminated_ = true;
+}
+
+bool TApplication::HelpJump(const String &topic) {
+    if (OnHelp)
+        return OnHelp(HelpFile, topic);
+    return ShowHelpTopic(HelpFile, topic);
+}
+
+void TApplication::HandleException(TObject *sender, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        if (OnException)
+            OnException(sender, e);
+        else
+            ShowException(e);
+    } catch (const std::exception &e) {
+        Exception wrapped(e.what());
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
+    } catch (...) {
+        Exception wrapped("Unknown error");
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
+    }
+}
+
+void TApplication::ShowException(const Exception &e) {
+    MessageBoxA(Handle(), e.Message.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Forms and the application object: the message loop, the title, the help file, the icon
+// and the exception event.
+#include "../engine/Exception.h"
+#include "Controls.h"
+
+class TPopupMenu;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent *owner);
+    ~TForm() override;
+
+    String Caption() const { return caption_; }
+    void SetCaption(const String &caption);
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientWidth(int width) { SetClientSize(width, clientHeight_); }
+    void SetClientHeight(int height) { SetClientSize(clientWidth_, height); }
+    void SetClientSize(int width, int height);
+    // Position of the window's top-left corner on the screen.
+    void SetPosition(int left, int top);
+
+    void SetVisible(bool visible) override;
+    void Close();
+    // Runs a nested message loop until ModalResult is set; returns it.
+    int ShowModal();
+    int ModalResult = 0;
+
+    bool KeyPreview = false;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TCloseQueryEvent OnCloseQuery;
+
+    // Finds and runs the context menu item bound to this key; true if one ran.
+    bool IsShortCut(WORD key, TShiftState shift);
+
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // The window class name; forms are told apart by it (FindWindow).
+    virtual const char *FormClassName() const { return "TForm"; }
+    void CreateParams(TCreateParams &params) override;
+    void CreateHandle() override;
+    virtual void KeyDown(WORD &key, TShiftState shift);
+    virtual void KeyUp(WORD &key, TShiftState shift);
+    void WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    DWORD ExStyle = 0;
+
+private:
+    void ShowContextMenu(int screenX, int screenY);
+    String caption_;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    bool modal_ = false;
+};
+
+using TExceptionEvent = std::function<void(TObject *Sender, const Exception &E)>;
+using THelpHandler = std::function<bool(const String &file, const String &topic)>;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    String Title() const { return title_; }
+    void SetTitle(const String &title);
+    // A hidden top-level window that owns the application's message boxes.
+    HWND Handle();
+
+    template <typename T> void CreateForm(T *&reference) {
+        reference = new T(this);
+        if (!MainForm)
+            MainForm = reference;
+    }
+    TForm *MainForm = nullptr;
+    bool ShowMainForm = true;
+
+    void Run();
+    bool ProcessMessages(); // handles what is queued; false after Terminate
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    HICON Icon() const { return icon_; }
+    String HelpFile;
+    bool HelpJump(const String &topic);
+    THelpHandler OnHelp; // shows the help; the toolkit's viewer unless replaced
+
+    TExceptionEvent OnException;
+    void HandleException(TObject *sender, std::exception_ptr error);
+    void ShowException(const Exception &e);
+
+    // The program's instance and the folder the executable lies in.
+    static HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+private:
+    bool Dispatch(MSG &msg);
+    String title_;
+    HWND appWindow_ = nullptr;
+    HICON icon_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication *Application;

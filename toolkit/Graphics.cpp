@@ -1,0 +1,234 @@
+#include "Graphics.h"
+
+#include <algorithm>
+
+COLORREF ColorToRGB(TColor color) {
+    if (color < 0)
+        return GetSysColor(color & 0xFF);
+    return static_cast<COLORREF>(color);
+}
+
+TShiftState KeyboardShiftState() {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        s |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        s |= ssAlt;
+    return s;
+}
+
+int ScreenColorDepth() {
+    TWindowDc dc(nullptr);
+    return GetDeviceCaps(dc.get(), BITSPIXEL) * GetDeviceCaps(dc.get(), PLANES);
+}
+
+HFONT CreateFontHandle(const TFont &font) {
+    LOGFONTA lf{};
+    lf.lfHeight = -font.Height;
+    lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynA(lf.lfFaceName, font.Name.c_str(), LF_FACESIZE);
+    return CreateFontIndirectA(&lf);
+}
+
+void TCanvas::Restore() {
+    if (!dc_)
+        return;
+    if (oldPen_)
+        SelectObject(dc_, oldPen_);
+    if (oldBrush_)
+        SelectObject(dc_, oldBrush_);
+    if (oldFont_)
+        SelectObject(dc_, oldFont_);
+    oldPen_ = oldBrush_ = oldFont_ = nullptr;
+}
+
+void TCanvas::SetHandle(HDC dc) {
+    if (dc == dc_)
+        return;
+    Restore(); // deselect first, then the objects may go
+    pen_.reset();
+    brush_.reset();
+    font_.reset();
+    dc_ = dc;
+}
+
+void TCanvas::RealizePen() {
+    if (pen_ && penUsed_ == Pen)
+        return;
+    TGdiHandle<HPEN> pen(CreatePen(PS_SOLID, Pen.Width, ColorToRGB(Pen.Color)));
+    HGDIOBJ old = SelectObject(dc_, pen.get());
+    if (!oldPen_)
+        oldPen_ = old;
+    pen_ = std::move(pen);
+    penUsed_ = Pen;
+}
+
+void TCanvas::RealizeBrush() {
+    if (brush_ && brushUsed_ == Brush)
+        return;
+    TGdiHandle<HBRUSH> brush(Brush.Style == TBrushStyle::bsClear ? static_cast<HBRUSH>(nullptr)
+                                                                  : CreateSolidBrush(ColorToRGB(Brush.Color)));
+    HGDIOBJ old = SelectObject(dc_, brush ? static_cast<HGDIOBJ>(brush.get()) : GetStockObject(NULL_BRUSH));
+    if (!oldBrush_)
+        oldBrush_ = old;
+    brush_ = std::move(brush);
+    brushUsed_ = Brush;
+}
+
+void TCanvas::RealizeFont() {
+    if (font_ && fontUsed_ == Font)
+        return;
+    TGdiHandle<HFONT> font(CreateFontHandle(Font));
+    HGDIOBJ old = SelectObject(dc_, font.get());
+    if (!oldFont_)
+        oldFont_ = old;
+    font_ = std::move(font);
+    fontUsed_ = Font;
+}
+
+void TCanvas::MoveTo(int x, int y) { MoveToEx(dc_, x, y, nullptr); }
+
+void TCanvas::LineTo(int x, int y) {
+    RealizePen();
+    ::LineTo(dc_, x, y);
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+    RealizePen();
+    RealizeBrush();
+    ::Rectangle(dc_, left, top, right, bottom);
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+    RealizePen();
+    RealizeBrush();
+    ::Ellipse(dc_, left, top, right, bottom);
+}
+
+void TCanvas::FillRect(const TRect &rect) {
+    RECT r = rect.ToRECT();
+    if (Brush.Style == TBrushStyle::bsClear)
+        return;
+    TGdiHandle<HBRUSH> brush(CreateSolidBrush(ColorToRGB(Brush.Color)));
+    ::FillRect(dc_, &r, brush.get());
+}
+
+// Text is drawn with the brush as its background, or transparently with a clear brush.
+void TCanvas::TextOut(int x, int y, const String &text) {
+    RealizeFont();
+    SetTextColor(dc_, ColorToRGB(Font.Color));
+    if (Brush.Style == TBrushStyle::bsClear) {
+        SetBkMode(dc_, TRANSPARENT);
+    } else {
+        SetBkMode(dc_, OPAQUE);
+        SetBkColor(dc_, ColorToRGB(Brush.Color));
+    }
+    ::TextOutA(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+SIZE TCanvas::TextExtent(const String &text) {
+    RealizeFont();
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+void TCanvas::CopyRect(const TRect &dest, TCanvas &source, const TRect &src) {
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    StretchBlt(dc_, dest.Left, dest.Top, dest.Width(), dest.Height(), source.Handle(), src.Left, src.Top, src.Width(),
+               src.Height(), CopyMode);
+}
+
+void TCanvas::StretchDraw(const TRect &dest, TBitmap &bitmap) {
+    if (bitmap.Empty())
+        return;
+    CopyRect(dest, *bitmap.Canvas(), Rect(0, 0, bitmap.Width(), bitmap.Height()));
+}
+
+void TCanvas::Draw(int x, int y, TBitmap &bitmap) {
+    if (bitmap.Empty())
+        return;
+    BitBlt(dc_, x, y, bitmap.Width(), bitmap.Height(), bitmap.Canvas()->Handle(), 0, 0, CopyMode);
+}
+
+namespace {
+
+HBITMAP CreateDib24(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+} // namespace
+
+TBitmap::TBitmap() : dc_(CreateCompatibleDC(nullptr)) { canvas_.SetHandle(dc_.get()); }
+
+TBitmap::~TBitmap() {
+    canvas_.SetHandle(nullptr);
+    if (oldBitmap_)
+        SelectObject(dc_.get(), oldBitmap_);
+    dc_.reset();
+    bitmap_.reset();
+}
+
+void TBitmap::Replace(HBITMAP bitmap, int width, int height) {
+    HGDIOBJ previous = SelectObject(dc_.get(), bitmap ? static_cast<HGDIOBJ>(bitmap) : oldBitmap_);
+    if (!oldBitmap_)
+        oldBitmap_ = previous;
+    bitmap_.reset(bitmap); // the old one is deselected now
+    width_ = bitmap ? width : 0;
+    height_ = bitmap ? height : 0;
+}
+
+void TBitmap::SetSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_)
+        return;
+    HBITMAP fresh = width > 0 && height > 0 ? CreateDib24(width, height) : nullptr;
+    if (fresh && !Empty()) {
+        TMemoryDc temp(CreateCompatibleDC(nullptr));
+        HGDIOBJ old = SelectObject(temp.get(), fresh);
+        BitBlt(temp.get(), 0, 0, std::min(width, width_), std::min(height, height_), dc_.get(), 0, 0, SRCCOPY);
+        SelectObject(temp.get(), old);
+    }
+    Replace(fresh, width, height);
+}
+
+void TBitmap::Assign(TBitmap *source) {
+    if (!source || source == this)
+        return;
+    Replace(nullptr, 0, 0);
+    SetSize(source->Width(), source->Height());
+    if (!Empty())
+        BitBlt(dc_.get(), 0, 0, width_, height_, source->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+bool TBitmap::LoadFromHandle(HBITMAP source) {
+    BITMAP info{};
+    if (!source || !GetObject(source, sizeof info, &info))
+        return false;
+    Replace(nullptr, 0, 0);
+    SetSize(info.bmWidth, info.bmHeight);
+    TMemoryDc temp(CreateCompatibleDC(nullptr));
+    HGDIOBJ old = SelectObject(temp.get(), source);
+    BitBlt(dc_.get(), 0, 0, width_, height_, temp.get(), 0, 0, SRCCOPY);
+    SelectObject(temp.get(), old);
+    return true;
+}
+
+bool TBitmap::LoadFromResourceName(HINSTANCE instance, const char *name) {
+    TGdiHandle<HBITMAP> loaded(
+        static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    return loaded && LoadFromHandle(loaded.get());
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Pens, brushes, fonts, canvases and bitmaps over GDI.
+#include "Handles.h"
+#include "Types.h"
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    bool operator==(const TPen &) const = default;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    bool operator==(const TBrush &) const = default;
+};
+
+// Height is the character height in pixels; Size sets it from points at 96 pixels per inch.
+struct TFont {
+    String Name = "MS Sans Serif";
+    int Height = 11;
+    TColor Color = clWindowText;
+    bool Bold = false;
+    void SetSize(int points) { Height = MulDiv(points, 96, 72); }
+    int Size() const { return MulDiv(Height, 72, 96); }
+    bool operator==(const TFont &) const = default;
+};
+
+class TBitmap;
+
+// Draws on a DC it does not own. Pen, brush and font are realised lazily and selected into
+// the DC; the DC's own objects go back when the canvas lets go of it.
+class TCanvas {
+public:
+    TCanvas() = default;
+    ~TCanvas() { SetHandle(nullptr); }
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    HDC Handle() const { return dc_; }
+    void SetHandle(HDC dc);
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    DWORD CopyMode = SRCCOPY;
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    void FillRect(const TRect &rect);
+    void TextOut(int x, int y, const String &text);
+    SIZE TextExtent(const String &text);
+    void CopyRect(const TRect &dest, TCanvas &source, const TRect &src);
+    void StretchDraw(const TRect &dest, TBitmap &bitmap);
+    void Draw(int x, int y, TBitmap &bitmap);
+    COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    void RealizePen();
+    void RealizeBrush();
+    void RealizeFont();
+    void Restore();
+
+    HDC dc_ = nullptr;
+    HGDIOBJ oldPen_ = nullptr, oldBrush_ = nullptr, oldFont_ = nullptr;
+    TGdiHandle<HPEN> pen_;
+    TGdiHandle<HBRUSH> brush_;
+    TGdiHandle<HFONT> font_;
+    TPen penUsed_;
+    TBrush brushUsed_;
+    TFont fontUsed_;
+};
+
+HFONT CreateFontHandle(const TFont &font);
+
+// A 24-bit device-independent bitmap with its own memory DC and canvas.
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap &) = delete;
+    TBitmap &operator=(const TBitmap &) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetWidth(int width) { SetSize(width, height_); }
+    void SetHeight(int height) { SetSize(width_, height); }
+    // Keeps the top-left part of the old picture; new areas are black.
+    void SetSize(int width, int height);
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+    TCanvas *Canvas() { return &canvas_; }
+    HBITMAP Handle() const { return bitmap_.get(); }
+
+    void Assign(TBitmap *source);
+    bool LoadFromResourceName(HINSTANCE instance, const char *name);
+    bool LoadFromHandle(HBITMAP source);
+
+private:
+    void Replace(HBITMAP bitmap, int width, int height);
+
+    TGdiHandle<HBITMAP> bitmap_;
+    TMemoryDc dc_;
+    HGDIOBJ oldBitmap_ = nullptr;
+    TCanvas canvas_;
+    int width_ = 0, height_ = 0;
+};
+
+// Bits per pixel of the screen.
+int ScreenColorDepth();
