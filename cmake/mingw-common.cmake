@@ -1,5 +1,6 @@
-set(CMAKE_C_COMPILER ${CORVANE_MINGW}-gcc)
-set(CMAKE_CXX_COMPILER ${CORVANE_MINGW}-g++)
+# The posix thread model: GoogleTest needs std::mutex, which the win32 model of GCC 12 lacks.
+set(CMAKE_C_COMPILER ${CORVANE_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${CORVANE_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${CORVANE_MINGW}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${CORVANE_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

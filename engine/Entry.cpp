@@ -3,7 +3,6 @@
 #include "StackEngine.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -68,9 +67,14 @@ long double TStackEngine::Input() const {
 }
 
 std::string TStackEngine::InputDisplay() const {
-    char line[32];
-    std::snprintf(line, sizeof line, "X: %s%s%s%s", MantissaNeg ? "-" : "", Mantissa[0] ? Mantissa : "0",
-                  ExpOn ? (ExponentNeg ? "-e" : "+e") : "", ExpOn ? (Exponent[0] ? Exponent : "0") : "");
+    std::string line = "X: ";
+    if (MantissaNeg)
+        line += '-';
+    line += Mantissa[0] ? Mantissa : "0";
+    if (ExpOn) {
+        line += ExponentNeg ? "-e" : "+e";
+        line += Exponent[0] ? Exponent : "0";
+    }
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include "StackEngine.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -78,9 +79,35 @@ TText FractionDigits(unsigned long long n, unsigned b, int p) {
     return t;
 }
 
+// Integer powers of the base from the math library. The usual ones are kept in a table,
+// filled by the same powl calls, since every line of every repaint needs several of them.
+constexpr int kPowerTableReach = 64;
+
+struct TPowerTable {
+    long double Power[2 * kPowerTableReach + 1]; // b^k for k in -reach..reach
+    long double Place[kMaxPlaces + 1];           // (1/b)^p for the fraction places
+    explicit TPowerTable(unsigned b) {
+        const long double lb = static_cast<long double>(b);
+        for (int k = -kPowerTableReach; k <= kPowerTableReach; ++k)
+            Power[k + kPowerTableReach] = std::pow(lb, static_cast<long double>(k));
+        for (int p = 0; p <= kMaxPlaces; ++p)
+            Place[p] = std::pow(1.0L / lb, static_cast<long double>(p));
+    }
+};
+
+const TPowerTable &PowersOf(unsigned b) {
+    static const TPowerTable octal(8), decimal(10), hexadecimal(16);
+    return b == 8 ? octal : b == 16 ? hexadecimal : decimal;
+}
+
 long double PowerOfBase(unsigned b, long long k) {
+    if (k >= -kPowerTableReach && k <= kPowerTableReach)
+        return PowersOf(b).Power[k + kPowerTableReach];
     return std::pow(static_cast<long double>(b), static_cast<long double>(k));
 }
+
+// (1/b)^p for 0 <= p <= 9.
+long double PlaceValue(unsigned b, long long p) { return PowersOf(b).Place[p]; }
 
 // x / b^k and x * b^k; far beyond the normal range the power is split in two so that
 // the mantissa of a subnormal value still comes out finite.
@@ -103,9 +130,12 @@ long double MultiplyByPower(long double x, unsigned b, long long k) {
 long long ExponentOf(long double ax, unsigned b, bool *exactPower) {
     long double y = std::log(ax) / std::log(static_cast<long double>(b));
     long long d = static_cast<long long>(std::floor(y));
-    if (ax >= PowerOfBase(b, d + 1))
+    // Below the normal range the powers lose precision and cannot be trusted for this;
+    // the mantissa is normalised after the division instead.
+    const long double above = PowerOfBase(b, d + 1), at = PowerOfBase(b, d);
+    if (above >= LDBL_MIN && ax >= above)
         ++d;
-    else if (ax < PowerOfBase(b, d))
+    else if (at >= LDBL_MIN && ax < at)
         --d;
     *exactPower = ax == PowerOfBase(b, d);
     return d;
@@ -178,6 +208,16 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
     if ((AllExpOn || E != 0) && step > 0 && step < 64 && am >= PowerOfBase(b, step)) {
         E += step;
         am = std::max(std::fabs(DivideByPower(x, b, E)), 1.0L);
+    } else if ((AllExpOn || E != 0) && step > 0 && step < 64 && x != 0 && am < 1.0L) {
+        // Either the exponent came out one step too high (subnormal values), or x lies at
+        // b^E and only the division's rounding put it below.
+        const long double lower = std::fabs(DivideByPower(x, b, E - step));
+        if (lower < PowerOfBase(b, step)) {
+            E -= step;
+            am = lower;
+        } else {
+            am = 1.0L;
+        }
     }
     if (!(am < kTwoTo63)) {
         if (!fallback)
@@ -204,7 +244,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
         p = std::min<long long>(p, kMaxPlaces);
         unsigned long long units = 0, scale = 1; // the rounded fraction is units / scale
         if (p >= 0) {
-            long double q = std::pow(1.0L / b, static_cast<long double>(p));
+            long double q = PlaceValue(b, p);
             long double t = std::floor((f + q * 0.5L) / q);
             units = t > 0 ? static_cast<unsigned long long>(t) : 0;
             for (long long i = 0; i < p; ++i)

@@ -232,3 +232,37 @@ bool TBitmap::LoadFromResourceName(HINSTANCE instance, const char *name) {
         static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     return loaded && LoadFromHandle(loaded.get());
 }
+
+namespace {
+
+int CALLBACK FoundFamily(const LOGFONTA *, const TEXTMETRICA *, DWORD, LPARAM found) {
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+} // namespace
+
+bool FontFamilyExists(const char *family) {
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(lf.lfFaceName, family, LF_FACESIZE);
+    bool found = false;
+    TWindowDc dc(nullptr);
+    EnumFontFamiliesExA(dc.get(), &lf, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
+    return found;
+}
+
+bool EnsureFontFamily(const char *family, const char *resourceName) {
+    static TFontResource registered; // stays for the life of the process
+    if (FontFamilyExists(family))
+        return true;
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC info = FindResourceA(module, resourceName, MAKEINTRESOURCEA(10)); // RT_RCDATA
+    HGLOBAL data = info ? LoadResource(module, info) : nullptr;
+    void *bytes = data ? LockResource(data) : nullptr;
+    if (!bytes)
+        return false;
+    DWORD count = 0;
+    registered.reset(AddFontMemResourceEx(bytes, SizeofResource(module, info), nullptr, &count));
+    return registered && count > 0;
+}

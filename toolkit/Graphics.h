@@ -111,3 +111,9 @@ private:
 
 // Bits per pixel of the screen.
 int ScreenColorDepth();
+
+// Makes a font family available to this process from a font file embedded as an RCDATA
+// resource, unless the system already has a family of that name. True if the family is
+// there afterwards.
+bool EnsureFontFamily(const char *family, const char *resourceName);
+bool FontFamilyExists(const char *family);

@@ -48,7 +48,8 @@ void AddLine(THelpTopic &topic, const std::string &line) {
 
 bool THelpFile::Parse(const std::string &text) {
     topics_.clear();
-    std::istringstream in(text);
+    // A byte-order mark from an editor is not part of the first line.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     THelpTopic *current = nullptr;
     bool pendingBlank = false;
@@ -63,8 +64,10 @@ bool THelpFile::Parse(const std::string &text) {
             THelpTopic topic;
             topic.Id = Trim(head.substr(0, bar));
             topic.Title = Trim(bar == std::string::npos ? topic.Id : head.substr(bar + 1));
-            if (topic.Id.empty())
+            if (topic.Id.empty()) {
+                current = nullptr; // a nameless topic's text belongs to no topic
                 continue;
+            }
             topics_.push_back(topic);
             current = &topics_.back();
             pendingBlank = false;

@@ -80,8 +80,10 @@ TMenuHandle TPopupMenu::BuildMenu() const {
             continue;
         }
         String text = item->Caption;
-        if (item->ShortCut)
-            text += "\t" + ShortCutToText(item->ShortCut);
+        if (item->ShortCut) {
+            text.push_back('\t');
+            text.append(ShortCutToText(item->ShortCut));
+        }
         UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : 0) | (item->Enabled ? 0 : MF_GRAYED);
         AppendMenuA(menu.get(), flags, i + 1, text.c_str());
         if (item->RadioItem) {

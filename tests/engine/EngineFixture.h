@@ -28,14 +28,18 @@ protected:
             Engine.SendKey(code);
     }
 
-    // Types a text key by key: digits 0-9 and A-F, "." for the point, "E" for the exponent,
-    // "~" for +/-, "\n" for Enter, "\b" for Backspace.
+    // Types a text key by key: digits 0-9, A-D and F, "e" for the digit E, "." for the point,
+    // "E" for the exponent key, "~" for +/-, "\n" for Enter, "\b" for Backspace.
     void Type(const char *text) {
         for (const char *c = text; *c; ++c)
             Engine.SendKey(CodeOf(*c));
     }
 
     static int CodeOf(char c) {
+        if (c == 'E')
+            return kcExp;
+        if (c == 'e')
+            return kcDigitA + 4;
         if (c >= '0' && c <= '9')
             return kcZero + (c - '0');
         if (c >= 'A' && c <= 'F')
@@ -43,8 +47,6 @@ protected:
         switch (c) {
         case '.':
             return kcDecimal;
-        case 'E':
-            return kcExp;
         case '~':
             return kcNeg;
         case '\n':

@@ -1,0 +1,113 @@
+#include "ModeBtn.h"
+
+#include <algorithm>
+
+TModeButton::TModeButton(TComponent *owner) : TGraphicControl(owner), glyph_(new TBitmap) {
+    SetGlyphNum(1);
+    SetCurrentGlyph(1);
+    down_ = false;
+    tracking_ = false;
+    canvas_.Pen.Color = clBlack;
+    canvas_.Brush.Color = clBlack;
+}
+
+TModeButton::~TModeButton() { delete glyph_; }
+
+void TModeButton::SetGlyph(TBitmap *glyph) {
+    if (!glyph)
+        return;
+    glyph_->Assign(glyph);
+    Invalidate();
+}
+
+void TModeButton::SetGlyphNum(int value) {
+    glyphNum_ = value;
+    DrawFace();
+}
+
+void TModeButton::SetCurrentGlyph(int value) {
+    currentGlyph_ = value;
+    DrawFace();
+}
+
+void TModeButton::SetDown(bool value) {
+    down_ = value;
+    DrawFace();
+}
+
+void TModeButton::Paint() { DrawFace(); }
+
+// Stretches the strip once to GlyphNum faces of the button's size; the stretched strip
+// replaces the one assigned.
+void TModeButton::FitStrip() {
+    const int faces = std::max(glyphNum_, 1);
+    if (glyph_->Width() == Width() * faces && glyph_->Height() == Height())
+        return;
+    TBitmap original;
+    original.Assign(glyph_);
+    glyph_->SetHeight(Height());
+    glyph_->SetWidth(Width() * faces);
+    glyph_->Canvas()->StretchDraw(Rect(0, 0, Width() * faces, Height()), original);
+}
+
+void TModeButton::DrawFace() {
+    if (!Visible())
+        return;
+    if (!Parent() || !glyph_) {
+        Invalidate();
+        return;
+    }
+    TCanvasLock lock(this);
+    if (!lock.Ok()) {
+        Invalidate();
+        return;
+    }
+    TCanvas *c = Canvas();
+    if (down_) {
+        c->Pen.Color = clBlack;
+        c->Pen.Width = 1;
+        c->MoveTo(0, Height());
+        c->LineTo(0, 0);
+        c->LineTo(Width(), 0);
+    }
+    FitStrip();
+    const int w = glyph_->Width() / std::max(glyphNum_, 1), h = glyph_->Height(), d = down_ ? 1 : 0;
+    const int left = w * (currentGlyph_ - 1);
+    c->CopyRect(Rect(d, d, w, h), *glyph_->Canvas(), Rect(left, 0, left + w - d, h - d));
+}
+
+void TModeButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TGraphicControl::MouseDown(button, shift, x, y);
+    if (button != TMouseButton::mbLeft)
+        return;
+    if (!down_)
+        SetDown(true);
+    tracking_ = true;
+}
+
+void TModeButton::MouseMove(TShiftState shift, int x, int y) {
+    TGraphicControl::MouseMove(shift, x, y);
+    if (!tracking_)
+        return;
+    const bool outside = x < 0 || y < 0 || x > Width() || y > Height();
+    if (outside && down_)
+        SetDown(false);
+    else if (!outside && !down_)
+        SetDown(true);
+}
+
+void TModeButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TGraphicControl::MouseUp(button, shift, x, y);
+    if (down_)
+        SetDown(false);
+    if (tracking_) {
+        tracking_ = false;
+        if (x >= 0 && x < Width() && y >= 0 && y < Height())
+            Click();
+    }
+}
+
+void TModeButton::Click() {
+    TGraphicControl::Click();
+    tracking_ = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A keypad key: a windowless picture button whose face is one image of a horizontal strip,
+// with a pressed look that the mouse and the program can switch.
+#include "../toolkit/Controls.h"
+
+class TModeButton : public TGraphicControl {
+public:
+    explicit TModeButton(TComponent *owner);
+    ~TModeButton() override;
+
+    TBitmap *Glyph() const { return glyph_; }
+    // Copies the pixels of glyph (null is ignored) and asks for a repaint.
+    void SetGlyph(TBitmap *glyph);
+    int GlyphNum() const { return glyphNum_; }
+    void SetGlyphNum(int value);
+    int CurrentGlyph() const { return currentGlyph_; }
+    void SetCurrentGlyph(int value);
+    bool Down() const { return down_; }
+    void SetDown(bool value);
+    bool Tracking() const { return tracking_; }
+
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Click() override;
+
+private:
+    void DrawFace();
+    void FitStrip();
+
+    int glyphNum_ = 1;
+    int currentGlyph_ = 1;
+    bool down_ = false;
+    bool tracking_ = false;
+    TBitmap *glyph_;
+};

@@ -1,0 +1,65 @@
+#include "StackWindow.h"
+
+namespace {
+
+class TSystemBeeper : public IBeeper {
+public:
+    void Beep(unsigned type) override { MessageBeep(type); }
+};
+
+TSystemBeeper systemBeeper;
+
+const char kLevelLabels[] = "XYZW456789";
+
+} // namespace
+
+TStackWindow::TStackWindow(TComponent *owner) : TGraphicControl(owner) {
+    Beeper = &systemBeeper;
+    Font.Color = clWhite;
+    Font.Name = "OCR A Extended";
+    Font.SetSize(12);
+    Color = ScreenColorDepth() >= 16 ? DefaultColor : clTeal;
+}
+
+TStackWindow::~TStackWindow() = default;
+
+void TStackWindow::Paint() { Redraw(); }
+
+String TStackWindow::LineText(int depth) const {
+    if (depth == 0 && Entering)
+        return InputDisplay();
+    String line{kLevelLabels[depth], ':', ' '};
+    return line + FormatNumber(Stack->Peek(depth));
+}
+
+void TStackWindow::Redraw() {
+    if (!Visible())
+        return;
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0)
+        return;
+    TBitmap picture;
+    picture.SetSize(w, h);
+    TCanvas *c = picture.Canvas();
+    c->Pen.Color = Color;
+    c->Brush.Color = Color;
+    c->Rectangle(1, 1, w - 1, h - 1);
+    c->Font = Font;
+    if (Parent() && Stack) {
+        c->TextOut(TextLeft, h - XLineFromBottom, LineText(0));
+        for (int i = 1; h - XLineFromBottom - LineHeight * i >= 0 && i <= MaxLevelsAboveX; ++i)
+            c->TextOut(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
+    }
+    // A sunken frame: shadow on the left and top, highlight on the right and bottom.
+    c->Pen.Color = clBtnShadow;
+    c->MoveTo(0, h - 1);
+    c->LineTo(0, 0);
+    c->LineTo(w - 1, 0);
+    c->Pen.Color = clBtnHighlight;
+    c->LineTo(w - 1, h - 1);
+    c->LineTo(0, h - 1);
+
+    TCanvasLock lock(this);
+    if (lock.Ok())
+        Canvas()->Draw(0, 0, picture);
+}

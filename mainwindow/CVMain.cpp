@@ -1,0 +1,536 @@
+#include "CVMain.h"
+
+#include "../toolkit/Dialogs.h"
+
+#include <mmsystem.h>
+
+const char *const AppTitle = "Velmora Calculator";
+TfCVMain *fCVMain = nullptr;
+
+namespace {
+
+// ---- The form's controls, one row each, as they are placed ----
+
+struct TKeyRow {
+    TModeButton *TfCVMain::*Field;
+    const char *Name;
+    int Left, Top, Width, Height, Faces;
+    const char *Strip; // bitmap resource
+};
+
+const TKeyRow kKeys[] = {
+    {&TfCVMain::Log, "Log", 16, 16, 33, 25, 2, "KEY_LOG"},
+    {&TfCVMain::Inverse, "Inverse", 56, 16, 33, 25, 2, "KEY_INVERSE"},
+    {&TfCVMain::Root, "Root", 96, 16, 33, 25, 2, "KEY_ROOT"},
+    {&TfCVMain::SIN, "SIN", 16, 64, 33, 25, 2, "KEY_SIN"},
+    {&TfCVMain::COS, "COS", 56, 64, 33, 25, 2, "KEY_COS"},
+    {&TfCVMain::TAN, "TAN", 96, 64, 33, 25, 2, "KEY_TAN"},
+    {&TfCVMain::Ln, "Ln", 16, 96, 33, 25, 2, "KEY_LN"},
+    {&TfCVMain::Neg, "Neg", 56, 96, 33, 25, 2, "KEY_NEG"},
+    {&TfCVMain::Exp, "Exp", 96, 96, 33, 25, 2, "KEY_EXP"},
+    {&TfCVMain::Exchange, "Exchange", 56, 160, 33, 25, 2, "KEY_EXCHANGE"},
+    {&TfCVMain::Store, "Store", 16, 192, 33, 25, 1, "KEY_STORE"},
+    {&TfCVMain::PopOff, "PopOff", 56, 192, 33, 25, 1, "KEY_POPOFF"},
+    {&TfCVMain::Recall, "Recall", 96, 192, 33, 25, 1, "KEY_RECALL"},
+    {&TfCVMain::NumLock, "NumLock", 152, 64, 33, 25, 3, "KEY_NUMLOCK"},
+    {&TfCVMain::Divide, "Divide", 192, 64, 33, 25, 2, "KEY_DIVIDE"},
+    {&TfCVMain::Multiply, "Multiply", 232, 64, 33, 25, 1, "KEY_MULTIPLY"},
+    {&TfCVMain::Subtract, "Subtract", 272, 64, 33, 25, 2, "KEY_SUBTRACT"},
+    {&TfCVMain::Seven, "Seven", 152, 96, 33, 25, 1, "KEY_SEVEN"},
+    {&TfCVMain::Eight, "Eight", 192, 96, 33, 25, 1, "KEY_EIGHT"},
+    {&TfCVMain::Nine, "Nine", 232, 96, 33, 25, 1, "KEY_NINE"},
+    {&TfCVMain::Add, "Add", 272, 96, 33, 57, 2, "KEY_ADD"},
+    {&TfCVMain::Four, "Four", 152, 128, 33, 25, 1, "KEY_FOUR"},
+    {&TfCVMain::Five, "Five", 192, 128, 33, 25, 1, "KEY_FIVE"},
+    {&TfCVMain::Six, "Six", 232, 128, 33, 25, 1, "KEY_SIX"},
+    {&TfCVMain::Three, "Three", 232, 160, 33, 25, 1, "KEY_THREE"},
+    {&TfCVMain::Two, "Two", 192, 160, 33, 25, 1, "KEY_TWO"},
+    {&TfCVMain::One, "One", 152, 160, 33, 25, 1, "KEY_ONE"},
+    {&TfCVMain::Enter, "Enter", 272, 160, 33, 57, 2, "KEY_ENTER"},
+    {&TfCVMain::Zero, "Zero", 152, 192, 73, 25, 2, "KEY_ZERO"},
+    {&TfCVMain::Decimal, "Decimal", 232, 192, 33, 25, 1, "KEY_DECIMAL"},
+};
+
+// What a key does with each face: an engine key code, or a window command.
+enum class TCommand { None, Code, StoreMemory, RecallMemory, OnTop, CycleSize, Options, About, Help };
+
+struct TKeyAction {
+    TModeButton *TfCVMain::*Field;
+    TCommand First;
+    int FirstCode;
+    TCommand Second;
+    int SecondCode;
+};
+
+const TKeyAction kActions[] = {
+    {&TfCVMain::Log, TCommand::Code, kcLog, TCommand::Code, kcTenToX},
+    {&TfCVMain::Inverse, TCommand::Code, kcInverse, TCommand::Code, kcYToX},
+    {&TfCVMain::Root, TCommand::Code, kcRoot, TCommand::Code, kcSquare},
+    {&TfCVMain::SIN, TCommand::Code, kcSin, TCommand::Code, kcArcSin},
+    {&TfCVMain::COS, TCommand::Code, kcCos, TCommand::Code, kcArcCos},
+    {&TfCVMain::TAN, TCommand::Code, kcTan, TCommand::Code, kcArcTan},
+    {&TfCVMain::Ln, TCommand::Code, kcLn, TCommand::Code, kcEToX},
+    {&TfCVMain::Neg, TCommand::Code, kcNeg, TCommand::Code, kcPi},
+    {&TfCVMain::Exp, TCommand::Code, kcExp, TCommand::Code, kcFactorial},
+    {&TfCVMain::Exchange, TCommand::Code, kcExchange, TCommand::Code, kcLastX},
+    {&TfCVMain::Store, TCommand::StoreMemory, 0, TCommand::StoreMemory, 0},
+    {&TfCVMain::PopOff, TCommand::Code, kcPopOff, TCommand::Code, kcPopOff},
+    {&TfCVMain::Recall, TCommand::RecallMemory, 0, TCommand::RecallMemory, 0},
+    {&TfCVMain::NumLock, TCommand::None, 0, TCommand::None, 0},
+    {&TfCVMain::Divide, TCommand::Code, kcDivide, TCommand::OnTop, 0},
+    {&TfCVMain::Multiply, TCommand::Code, kcMultiply, TCommand::Code, kcMultiply},
+    {&TfCVMain::Subtract, TCommand::Code, kcSubtract, TCommand::CycleSize, 0},
+    {&TfCVMain::Seven, TCommand::Code, kcZero + 7, TCommand::Code, kcZero + 7},
+    {&TfCVMain::Eight, TCommand::Code, kcZero + 8, TCommand::Code, kcZero + 8},
+    {&TfCVMain::Nine, TCommand::Code, kcZero + 9, TCommand::Code, kcZero + 9},
+    {&TfCVMain::Add, TCommand::Code, kcAdd, TCommand::Options, 0},
+    {&TfCVMain::Four, TCommand::Code, kcZero + 4, TCommand::Code, kcZero + 4},
+    {&TfCVMain::Five, TCommand::Code, kcZero + 5, TCommand::Code, kcZero + 5},
+    {&TfCVMain::Six, TCommand::Code, kcZero + 6, TCommand::Code, kcZero + 6},
+    {&TfCVMain::Three, TCommand::Code, kcZero + 3, TCommand::Code, kcZero + 3},
+    {&TfCVMain::Two, TCommand::Code, kcZero + 2, TCommand::Code, kcZero + 2},
+    {&TfCVMain::One, TCommand::Code, kcZero + 1, TCommand::Code, kcZero + 1},
+    {&TfCVMain::Enter, TCommand::Code, kcEnter, TCommand::About, 0},
+    {&TfCVMain::Zero, TCommand::Code, kcZero, TCommand::Help, 0},
+    {&TfCVMain::Decimal, TCommand::Code, kcDecimal, TCommand::Code, kcDecimal},
+};
+
+// The keys with a second face, in the order their faces are set.
+TModeButton *TfCVMain::*const kTwoFaceButtons[15] = {
+    &TfCVMain::Log, &TfCVMain::Inverse, &TfCVMain::Root,     &TfCVMain::SIN,  &TfCVMain::COS,
+    &TfCVMain::TAN, &TfCVMain::Ln,      &TfCVMain::Neg,      &TfCVMain::Exp,  &TfCVMain::Exchange,
+    &TfCVMain::Zero, &TfCVMain::Enter,  &TfCVMain::Add,      &TfCVMain::Subtract, &TfCVMain::Divide,
+};
+
+struct TLabelRow {
+    TLabel *TfCVMain::*Field;
+    const char *Name;
+    const char *Text;
+    const char *FontName;
+    TColor Color;
+    int Left, Top, Width, Height;
+};
+
+// Each shadow ("b") lies beneath its white twin, two pixels right and down.
+const TLabelRow kAboutLabels[] = {
+    {&TfCVMain::AboutL3b, "AboutL3b", "\xA9 2026 Velmora", "Times New Roman", clBlack, 146, 122, 116, 21},
+    {&TfCVMain::AboutL2b, "AboutL2b", "by Velmora Software", "Times New Roman", clBlack, 122, 90, 159, 21},
+    {&TfCVMain::AboutL1b, "AboutL1b", "Calculator 1.2", "Copperplate Gothic Bold", clBlack, 82, 58, 167, 21},
+    {&TfCVMain::AboutL1, "AboutL1", "Calculator 1.2", "Copperplate Gothic Bold", clWhite, 80, 56, 167, 21},
+    {&TfCVMain::AboutL2, "AboutL2", "by Velmora Software", "Times New Roman", clWhite, 120, 88, 159, 21},
+    {&TfCVMain::AboutL3, "AboutL3", "\xA9 2026 Velmora", "Times New Roman", clWhite, 144, 120, 116, 21},
+};
+
+struct TMenuRow {
+    TMenuItem *TfCVMain::*Field;
+    const char *Name;
+    const char *Caption;
+    int Group;
+    bool Radio;
+    TShortCut Shortcut;
+    void (TfCVMain::*Handler)(TObject *);
+};
+
+const TMenuRow kPopupItems[] = {
+    {&TfCVMain::OnTop, "OnTop", "On Top", 1, false, 0, &TfCVMain::OnTopClick},
+    {&TfCVMain::N1, "N1", "-", 1, false, 0, nullptr},
+    {&TfCVMain::Small, "Small", "Small", 2, true, 0, &TfCVMain::SmallClick},
+    {&TfCVMain::Medium, "Medium", "Medium", 2, true, 0, &TfCVMain::MediumClick},
+    {&TfCVMain::Large, "Large", "Large", 2, true, 0, &TfCVMain::LargeClick},
+    {&TfCVMain::N2, "N2", "-", 2, false, 0, nullptr},
+    {&TfCVMain::Copy, "Copy", "Copy", 3, false, scCtrl | VK_INSERT, &TfCVMain::CopyClick},
+    {&TfCVMain::Paste, "Paste", "Paste", 3, false, scShift | VK_INSERT, &TfCVMain::PasteClick},
+    {&TfCVMain::N3, "N3", "-", 3, false, 0, nullptr},
+    {&TfCVMain::Options, "Options", "Options...", 3, false, 0, &TfCVMain::OptionsClick},
+    {&TfCVMain::N4, "N4", "-", 3, false, 0, nullptr},
+    {&TfCVMain::Help, "Help", "Help...", 3, false, 0, &TfCVMain::HelpClick},
+    {&TfCVMain::About, "About", "About...", 3, false, 0, &TfCVMain::AboutClick},
+};
+
+const TMenuRow kTrayItems[] = {
+    {&TfCVMain::Restore, "Restore", "&Restore", 0, false, 0, &TfCVMain::RestoreClick},
+    {&TfCVMain::N5, "N5", "-", 0, false, 0, nullptr},
+    {&TfCVMain::Exit, "Exit", "E&xit", 0, false, 0, &TfCVMain::ExitClick},
+};
+
+// Window sizes: client area, the display's left edge and height, and the keypad.
+struct TSizeRow {
+    int ClientWidth, ClientHeight, DisplayLeft, DisplayHeight;
+    bool Keypad;
+};
+constexpr TSizeRow kSmall{185, 57, 8, 41, false};
+constexpr TSizeRow kMedium{185, 201, 8, 185, false};
+constexpr TSizeRow kLarge{321, 233, 144, 41, true};
+
+constexpr int kNumLockFirst = 1, kNumLockLit = 3;
+
+// Brings the keyboard's Num Lock toggle to the wanted state by a synthetic key press.
+void SetNumLock(bool on) {
+    BYTE state[256];
+    if (!GetKeyboardState(state))
+        return;
+    if (static_cast<bool>(state[VK_NUMLOCK] & 1) == on)
+        return;
+    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY, 0);
+    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    keybd_event(0, 0, 0, 0);
+}
+
+} // namespace
+
+TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
+    EnsureFontFamily("OCR A Extended", "OCRAFONT");
+    PlaySound = [] { sndPlaySoundA("Sound", SND_ASYNC); };
+    CreateControls();
+    SetCaption(AppTitle);
+    ForceClose = false;
+    AboutShowing = false;
+    LoadSettings();
+    ApplyCheckedSize();
+    if (!Hidden)
+        Show();
+    // The help file lies beside the program and bears its name.
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    String program(path, n);
+    Application->HelpFile = (program.size() >= 4 ? program.substr(0, program.size() - 4) : program) + ".hlp";
+
+    TrayData.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    TrayData.hWnd = Handle();
+    TrayData.uID = 1;
+    TrayData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayData.uCallbackMessage = WM_TRAYNOTIFY;
+    TrayData.hIcon = Application->Icon();
+    lstrcpynA(TrayData.szTip, AppTitle, 64);
+    if (TrayIcon)
+        Shell_NotifyIconA(NIM_ADD, &TrayData);
+    Application->OnException = [this](TObject *sender, const Exception &e) { AppException(sender, e); };
+}
+
+TfCVMain::~TfCVMain() {
+    if (Application)
+        Application->OnException = nullptr;
+    if (TrayIcon)
+        Shell_NotifyIconA(NIM_DELETE, &TrayData);
+    if (fCVMain == this)
+        fCVMain = nullptr;
+}
+
+void TfCVMain::CreateControls() {
+    Font.Name = "MS Sans Serif";
+    Font.Height = 11;
+    SetPosition(204, 109);
+    SetClientSize(321, 233);
+    KeyPreview = true;
+    OnClick = [this](TObject *s) { HandleAboutClick(s); };
+
+    Image = new TImage(this);
+    Image->Name = "Image";
+    Image->AutoSize = true;
+    Image->Picture()->LoadFromResourceName(Application->Instance(), "BACKGROUND");
+    Image->SetBounds(0, 0, 321, 233);
+    Image->PictureChanged();
+    Image->OnClick = OnClick;
+    Image->SetParent(this);
+
+    Bevel1 = new TBevel(this);
+    Bevel1->Name = "Bevel1";
+    Bevel1->SetBounds(8, 8, 129, 217);
+    Bevel1->SetParent(this);
+    Bevel2 = new TBevel(this);
+    Bevel2->Name = "Bevel2";
+    Bevel2->SetBounds(144, 56, 169, 169);
+    Bevel2->SetParent(this);
+
+    for (const TKeyRow &row : kKeys) {
+        auto *key = new TModeButton(this);
+        key->Name = row.Name;
+        key->SetBounds(row.Left, row.Top, row.Width, row.Height);
+        TBitmap strip;
+        strip.LoadFromResourceName(Application->Instance(), row.Strip);
+        key->SetGlyph(&strip);
+        key->SetGlyphNum(row.Faces);
+        key->SetCurrentGlyph(1);
+        key->OnClick = [this](TObject *s) { HandleButtonClick(s); };
+        key->SetParent(this);
+        this->*row.Field = key;
+    }
+    for (int i = 0; i < 15; ++i)
+        twoFace_[i] = this->*kTwoFaceButtons[i];
+
+    StackWindow = new TStackWindow(this);
+    StackWindow->Name = "StackWindow";
+    StackWindow->SetBounds(144, 8, 169, 41);
+    StackWindow->Color = TStackWindow::DefaultColor;
+    StackWindow->Font.Name = "OCR A Extended";
+    StackWindow->Font.Color = clWhite;
+    StackWindow->Font.Height = 16;
+    StackWindow->SetParent(this);
+
+    for (const TLabelRow &row : kAboutLabels) {
+        auto *label = new TLabel(this);
+        label->Name = row.Name;
+        label->Caption = row.Text;
+        label->Font.Name = row.FontName;
+        label->Font.Height = 19;
+        label->Font.Color = row.Color;
+        label->Transparent = true;
+        label->SetBounds(row.Left, row.Top, row.Width, row.Height);
+        label->SetVisible(false);
+        label->OnClick = OnClick;
+        label->SetParent(this);
+        this->*row.Field = label;
+    }
+
+    PopupMenu = new TPopupMenu(this);
+    for (const TMenuRow &row : kPopupItems) {
+        auto *item = new TMenuItem(this);
+        item->Name = row.Name;
+        item->Caption = row.Caption;
+        item->GroupIndex = row.Group;
+        item->RadioItem = row.Radio;
+        item->ShortCut = row.Shortcut;
+        if (row.Handler)
+            item->OnClick = [this, h = row.Handler](TObject *s) { (this->*h)(s); };
+        PopupMenu->Items()->Add(item);
+        this->*row.Field = item;
+    }
+    Large->SetChecked(true);
+
+    TrayPopup = new TPopupMenu(this);
+    for (const TMenuRow &row : kTrayItems) {
+        auto *item = new TMenuItem(this);
+        item->Name = row.Name;
+        item->Caption = row.Caption;
+        if (row.Handler)
+            item->OnClick = [this, h = row.Handler](TObject *s) { (this->*h)(s); };
+        TrayPopup->Items()->Add(item);
+        this->*row.Field = item;
+    }
+    Restore->Default = true;
+
+    AboutTimer = new TTimer(this);
+    AboutTimer->SetEnabled(false);
+    AboutTimer->SetInterval(1000);
+    AboutTimer->OnTimer = [this](TObject *s) { AboutTimerTimer(s); };
+}
+
+// Until the settings store is in place, every start is a first start.
+void TfCVMain::LoadSettings() {
+    SetPosition(0, 0);
+    Small->SetChecked(false);
+    Medium->SetChecked(false);
+    Large->SetChecked(true);
+    StackWindow->FixedOn = true;
+    StackWindow->CommasOn = true;
+    StackWindow->TrailOn = true;
+    StackWindow->AllExpOn = false;
+    StackWindow->Base = 10;
+    StackWindow->Decs = 4;
+    StackWindow->bsZ = 1;
+    StackWindow->SetAngles(1);
+    StackWindow->Notation = 3;
+    StartUp = false;
+    Hidden = false;
+    TrayIcon = true;
+    Image->SetVisible(ScreenColorDepth() >= 16);
+}
+
+void TfCVMain::AppException(TObject *, const Exception &e) {
+    StackWindow->ResetInput();
+    StackWindow->Redraw();
+    if (NumLock->CurrentGlyph() == kNumLockLit) {
+        NumLock->SetDown(false);
+        SetKeypadFaces(1, 1);
+    }
+    MessageDlg(e.Message, TMsgDlgType::mtError, mbOK, 0);
+}
+
+// ---- Keypad ----
+
+void TfCVMain::HandleButtonClick(TObject *sender) {
+    auto *key = dynamic_cast<TModeButton *>(sender);
+    if (!key)
+        return;
+    const bool firstFace = key->CurrentGlyph() == 1;
+    for (const TKeyAction &action : kActions) {
+        if (this->*action.Field != key)
+            continue;
+        const TCommand command = firstFace ? action.First : action.Second;
+        switch (command) {
+        case TCommand::Code:
+            StackWindow->SendKey(firstFace ? action.FirstCode : action.SecondCode);
+            break;
+        case TCommand::StoreMemory:
+            StoreMemory();
+            break;
+        case TCommand::RecallMemory:
+            RecallMemory();
+            break;
+        case TCommand::OnTop:
+            OnTopClick(key);
+            break;
+        case TCommand::CycleSize:
+            CycleSize();
+            break;
+        case TCommand::Options:
+            OptionsClick(key);
+            break;
+        case TCommand::About:
+            AboutClick(key);
+            break;
+        case TCommand::Help:
+            HelpClick(key);
+            break;
+        case TCommand::None:
+            break;
+        }
+        break;
+    }
+    if (key == NumLock || !firstFace)
+        SwitchKeypadMode();
+}
+
+void TfCVMain::SwitchKeypadMode() {
+    SetNumLock(true);
+    if (NumLock->CurrentGlyph() == kNumLockFirst)
+        SetKeypadFaces(2, kNumLockLit);
+    else
+        SetKeypadFaces(1, kNumLockFirst);
+}
+
+void TfCVMain::SetKeypadFaces(int face, int numLockFace) {
+    for (TModeButton *key : twoFace_)
+        key->SetCurrentGlyph(face);
+    NumLock->SetCurrentGlyph(numLockFace);
+}
+
+// ---- Sizes, on-top, about, help ----
+
+void TfCVMain::ApplySize(int clientWidth, int clientHeight, int displayLeft, int displayHeight, bool keypad) {
+    SetClientHeight(clientHeight);
+    SetClientWidth(clientWidth);
+    StackWindow->SetLeft(displayLeft);
+    StackWindow->SetHeight(displayHeight);
+    ShowKeypad(keypad);
+}
+
+void TfCVMain::SmallClick(TObject *) {
+    PlaySound();
+    Small->SetChecked(true);
+    ApplySize(kSmall.ClientWidth, kSmall.ClientHeight, kSmall.DisplayLeft, kSmall.DisplayHeight, kSmall.Keypad);
+}
+
+void TfCVMain::MediumClick(TObject *) {
+    PlaySound();
+    Medium->SetChecked(true);
+    ApplySize(kMedium.ClientWidth, kMedium.ClientHeight, kMedium.DisplayLeft, kMedium.DisplayHeight, kMedium.Keypad);
+}
+
+void TfCVMain::LargeClick(TObject *) {
+    PlaySound();
+    Large->SetChecked(true);
+    ApplySize(kLarge.ClientWidth, kLarge.ClientHeight, kLarge.DisplayLeft, kLarge.DisplayHeight, kLarge.Keypad);
+}
+
+void TfCVMain::ApplyCheckedSize() {
+    if (Small->Checked())
+        SmallClick(this);
+    else if (Medium->Checked())
+        MediumClick(this);
+    else
+        LargeClick(this);
+}
+
+void TfCVMain::CycleSize() {
+    if (Small->Checked())
+        LargeClick(this);
+    else if (Medium->Checked())
+        SmallClick(this);
+    else if (Large->Checked())
+        MediumClick(this);
+}
+
+void TfCVMain::ShowKeypad(bool visible) {
+    for (const TKeyRow &row : kKeys)
+        (this->*row.Field)->SetVisible(visible);
+    Bevel1->SetVisible(visible);
+    Bevel2->SetVisible(visible);
+}
+
+void TfCVMain::OnTopClick(TObject *) {
+    OnTop->SetChecked(!OnTop->Checked());
+    SetWindowPos(Handle(), OnTop->Checked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool TfCVMain::IsTopmost() const {
+    return (GetWindowLongA(wnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void TfCVMain::AboutClick(TObject *) {
+    SetClientHeight(kLarge.ClientHeight);
+    SetClientWidth(kLarge.ClientWidth);
+    ShowKeypad(false);
+    StackWindow->Hide();
+    PopupMenu->AutoPopup = false;
+    AboutShowing = true;
+    AboutTimer->SetEnabled(true);
+    AboutStep = 0;
+}
+
+void TfCVMain::AboutTimerTimer(TObject *) {
+    switch (AboutStep) {
+    case 0:
+        AboutL1->Show();
+        AboutL1b->Show();
+        break;
+    case 1:
+        AboutL2->Show();
+        AboutL2b->Show();
+        break;
+    case 2:
+        AboutL3->Show();
+        AboutL3b->Show();
+        AboutTimer->SetEnabled(false);
+        break;
+    }
+    PlaySound();
+    AboutStep = (AboutStep + 1) % 3;
+}
+
+void TfCVMain::EndAbout() {
+    for (TLabel *label : {AboutL1, AboutL1b, AboutL2, AboutL2b, AboutL3, AboutL3b})
+        label->Hide();
+    ApplyCheckedSize();
+    StackWindow->Show();
+    PopupMenu->AutoPopup = true;
+    AboutShowing = false;
+    AboutTimer->SetEnabled(false);
+    AboutStep = 0;
+}
+
+void TfCVMain::HandleAboutClick(TObject *) {
+    if (AboutShowing)
+        EndAbout();
+}
+
+void TfCVMain::HelpClick(TObject *) { Application->HelpJump("Contents"); }
+
+// ---- Memory, options, clipboard and tray: their dialogs and transfers come later ----
+
+void TfCVMain::StoreMemory() {}
+void TfCVMain::RecallMemory() {}
+void TfCVMain::OptionsClick(TObject *) {}
+void TfCVMain::CopyClick(TObject *) {}
+void TfCVMain::PasteClick(TObject *) {}
+
+void TfCVMain::RestoreClick(TObject *) {
+    Show();
+    ShowWindow(Handle(), SW_RESTORE);
+    SetForegroundWindow(Handle());
+}
+
+void TfCVMain::ExitClick(TObject *) {
+    ForceClose = true;
+    Close();
+}

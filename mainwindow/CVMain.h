@@ -1,0 +1,98 @@
+#pragma once
+// The calculator's main window: stack display, thirty keypad keys, context and tray menus,
+// the about animation, and the application-wide exception handler.
+#include "../components/ModeBtn.h"
+#include "../engine/StackWindow.h"
+#include "../toolkit/ExtCtrls.h"
+#include "../toolkit/Forms.h"
+#include "../toolkit/Menus.h"
+
+#include <shellapi.h>
+
+constexpr UINT WM_TRAYNOTIFY = WM_APP + 100;
+extern const char *const AppTitle; // "Velmora Calculator"
+
+class TfCVMain : public TForm {
+public:
+    explicit TfCVMain(TComponent *owner);
+    ~TfCVMain() override;
+
+    // Controls, in declaration order.
+    TBevel *Bevel1 = nullptr;
+    TBevel *Bevel2 = nullptr;
+    TModeButton *Log = nullptr, *Inverse = nullptr, *Root = nullptr, *SIN = nullptr, *COS = nullptr, *TAN = nullptr,
+                *Ln = nullptr, *Neg = nullptr, *Exp = nullptr, *Exchange = nullptr, *Store = nullptr,
+                *PopOff = nullptr, *Recall = nullptr, *NumLock = nullptr, *Divide = nullptr, *Multiply = nullptr,
+                *Subtract = nullptr, *Seven = nullptr, *Eight = nullptr, *Nine = nullptr, *Add = nullptr,
+                *Four = nullptr, *Five = nullptr, *Six = nullptr, *Three = nullptr, *Two = nullptr, *One = nullptr,
+                *Enter = nullptr, *Zero = nullptr, *Decimal = nullptr;
+    // PopupMenu (the context menu) is the form's inherited PopupMenu property.
+    TMenuItem *OnTop = nullptr, *N1 = nullptr, *Small = nullptr, *Medium = nullptr, *Large = nullptr, *N2 = nullptr,
+              *Copy = nullptr, *Paste = nullptr, *N3 = nullptr, *Options = nullptr, *N4 = nullptr, *Help = nullptr,
+              *About = nullptr;
+    TImage *Image = nullptr;
+    TPopupMenu *TrayPopup = nullptr;
+    TMenuItem *Restore = nullptr, *N5 = nullptr, *Exit = nullptr;
+    TTimer *AboutTimer = nullptr;
+    TLabel *AboutL3b = nullptr, *AboutL2b = nullptr, *AboutL1b = nullptr, *AboutL1 = nullptr, *AboutL2 = nullptr,
+           *AboutL3 = nullptr;
+    TStackWindow *StackWindow = nullptr;
+
+    // The form's own fields.
+    bool TrayIcon = true;
+    bool ForceClose = false;
+    bool Hidden = false;
+    bool StartUp = false;
+    bool AboutShowing = false;
+    int AboutStep = 0;
+    NOTIFYICONDATAA TrayData{};
+    long double MValue[9] = {};
+    signed char MKey[9] = {};
+
+    // Start-up and errors.
+    void LoadSettings();
+    void AppException(TObject *sender, const Exception &e);
+
+    // Keypad.
+    void HandleButtonClick(TObject *sender);
+    void SwitchKeypadMode();
+    void SetKeypadFaces(int face, int numLockFace);
+    TModeButton *const *TwoFaceButtons() const { return twoFace_; }
+
+    // Sizes, on-top, about and help.
+    void SmallClick(TObject *sender);
+    void MediumClick(TObject *sender);
+    void LargeClick(TObject *sender);
+    void CycleSize();
+    void ShowKeypad(bool visible);
+    void OnTopClick(TObject *sender);
+    void AboutClick(TObject *sender);
+    void AboutTimerTimer(TObject *sender);
+    void EndAbout();
+    void HandleAboutClick(TObject *sender);
+    void HelpClick(TObject *sender);
+
+    // Commands whose dialogs and transfers come with the memory, options and clipboard work.
+    void StoreMemory();
+    void RecallMemory();
+    void OptionsClick(TObject *sender);
+    void CopyClick(TObject *sender);
+    void PasteClick(TObject *sender);
+    void RestoreClick(TObject *sender);
+    void ExitClick(TObject *sender);
+
+    // The sound of size changes and the about animation; replaceable so tests can count.
+    std::function<void()> PlaySound;
+    bool IsTopmost() const;
+
+protected:
+    const char *FormClassName() const override { return "TfCVMain"; }
+
+private:
+    void CreateControls();
+    void ApplySize(int clientWidth, int clientHeight, int displayLeft, int displayHeight, bool keypad);
+    void ApplyCheckedSize();
+    TModeButton *twoFace_[15] = {};
+};
+
+extern TfCVMain *fCVMain;

@@ -1,0 +1,41 @@
+// Program entry: one instance per desktop, the uninstall switch, then the main window.
+#include "../engine/FloatingPoint.h"
+#include "CVMain.h"
+#include "Uninstall.h"
+
+#include <cstring>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    InitFloatingPoint();
+
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    String program(path, n);
+    String folder = program.substr(0, program.find_last_of('\\') + 1);
+
+    HWND running = FindWindowA("TfCVMain", AppTitle);
+    if (std::strcmp(commandLine ? commandLine : "", "-u") == 0) {
+        Uninstall(folder, running);
+        return 0;
+    }
+
+    TApplication *app = new TApplication;
+    if (running) {
+        MessageBoxA(app->Handle(), "Velmora Calculator is already running.", AppTitle, MB_OK);
+        delete app;
+        return 0;
+    }
+    try {
+        app->Initialize();
+        app->SetTitle(AppTitle);
+        app->ShowMainForm = false;
+        app->CreateForm(fCVMain);
+        app->Run();
+    } catch (...) {
+        // Before the main window's own handler is in place: the standard box, then the end.
+        app->OnException = nullptr;
+        app->HandleException(nullptr, std::current_exception());
+    }
+    delete app;
+    return 0;
+}
