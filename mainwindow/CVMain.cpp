@@ -164,6 +164,69 @@ constexpr TSizeRow kLarge{321, 233, 144, 41, true};
 
 constexpr int kNumLockFirst = 1, kNumLockLit = 3;
 
+// The keyboard map: which keypad key a key code works, and whether holding the key gives
+// that keypad key its pressed look.
+struct TKeyMapRow {
+    WORD First, Last; // a range of codes; the keypad keys follow the digits in order
+    TModeButton *TfCVMain::*Field;
+    bool PressedLook;
+};
+
+TModeButton *TfCVMain::*const kDigitKeys[10] = {
+    &TfCVMain::Zero, &TfCVMain::One, &TfCVMain::Two,   &TfCVMain::Three, &TfCVMain::Four,
+    &TfCVMain::Five, &TfCVMain::Six, &TfCVMain::Seven, &TfCVMain::Eight, &TfCVMain::Nine,
+};
+
+const TKeyMapRow kKeyboardMap[] = {
+    {VK_RETURN, VK_RETURN, &TfCVMain::Enter, true},
+    {VK_PAUSE, VK_PAUSE, &TfCVMain::Root, true},
+    {VK_PRIOR, VK_PRIOR, &TfCVMain::TAN, true},
+    {VK_NEXT, VK_NEXT, &TfCVMain::Exp, true},
+    {VK_END, VK_END, &TfCVMain::Neg, true},
+    {VK_HOME, VK_HOME, &TfCVMain::COS, true},
+    {VK_LEFT, VK_LEFT, &TfCVMain::Store, true},
+    {VK_UP, VK_UP, &TfCVMain::Exchange, true},
+    {VK_RIGHT, VK_RIGHT, &TfCVMain::Recall, true},
+    {VK_DOWN, VK_DOWN, &TfCVMain::PopOff, true},
+    {VK_INSERT, VK_INSERT, &TfCVMain::SIN, true},
+    {VK_DELETE, VK_DELETE, &TfCVMain::Ln, true},
+    {'0', '9', nullptr, true},               // main-row digits
+    {VK_NUMPAD0, VK_NUMPAD9, nullptr, true}, // numeric keypad digits
+    {VK_MULTIPLY, VK_MULTIPLY, &TfCVMain::Multiply, true},
+    {VK_ADD, VK_ADD, &TfCVMain::Add, true},
+    {VK_SUBTRACT, VK_SUBTRACT, &TfCVMain::Subtract, true},
+    {VK_DECIMAL, VK_DECIMAL, &TfCVMain::Decimal, true},
+    {VK_DIVIDE, VK_DIVIDE, &TfCVMain::Divide, true},
+    {VK_F12, VK_F12, &TfCVMain::NumLock, false},
+    {VK_NUMLOCK, VK_NUMLOCK, &TfCVMain::NumLock, true},
+    {VK_SCROLL, VK_SCROLL, &TfCVMain::Inverse, true},
+    {VK_OEM_5, VK_OEM_5, &TfCVMain::Log, true}, // the backslash key
+};
+
+const TKeyMapRow *FindKeyMapRow(WORD key) {
+    for (const TKeyMapRow &row : kKeyboardMap)
+        if (key >= row.First && key <= row.Last)
+            return &row;
+    return nullptr;
+}
+
+// The main keyboard's operator keys stand for the numeric keypad's, each test looking at
+// the code as the one before left it.
+WORD TranslateOperatorKey(WORD key, TShiftState shift) {
+    const bool shifted = (shift & ssShift) != 0;
+    if (key == VK_OEM_PLUS && shifted)
+        key = VK_ADD;
+    if (key == VK_OEM_MINUS && !shifted)
+        key = VK_SUBTRACT;
+    if (key == '8' && shifted)
+        key = VK_MULTIPLY;
+    if (key == VK_OEM_2 && !shifted)
+        key = VK_DIVIDE;
+    if (key == VK_OEM_PERIOD && !shifted)
+        key = VK_DECIMAL;
+    return key;
+}
+
 // Brings the keyboard's Num Lock toggle to the wanted state by a synthetic key press.
 void SetNumLock(bool on) {
     BYTE state[256];
@@ -222,6 +285,8 @@ void TfCVMain::CreateControls() {
     SetPosition(204, 109);
     SetClientSize(321, 233);
     KeyPreview = true;
+    OnKeyDown = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    OnKeyUp = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyUp(s, key, shift); };
     OnClick = [this](TObject *s) { HandleAboutClick(s); };
 
     Image = new TImage(this);
@@ -404,6 +469,57 @@ void TfCVMain::SetKeypadFaces(int face, int numLockFace) {
         key->SetCurrentGlyph(face);
     NumLock->SetCurrentGlyph(numLockFace);
 }
+
+TModeButton *TfCVMain::KeypadKeyFor(WORD key) const {
+    const TKeyMapRow *row = FindKeyMapRow(key);
+    if (!row)
+        return nullptr;
+    if (!row->Field) // a digit row: the keys follow the codes
+        return this->*kDigitKeys[key - row->First];
+    return this->*row->Field;
+}
+
+void TfCVMain::PressKeyButton(WORD key) {
+    const TKeyMapRow *row = FindKeyMapRow(key);
+    if (row && row->PressedLook)
+        KeypadKeyFor(key)->SetDown(true);
+}
+
+void TfCVMain::ReleaseKeyButton(WORD key) {
+    const TKeyMapRow *row = FindKeyMapRow(key);
+    if (row && row->PressedLook)
+        KeypadKeyFor(key)->SetDown(false);
+}
+
+void TfCVMain::FormKeyDown(TObject *, WORD &key, TShiftState shift) {
+    if (AboutShowing) {
+        EndAbout();
+        return;
+    }
+    PressKeyButton(key);
+    const int base = StackWindow->Base;
+    if (base == 16 && key >= 'A' && key <= 'F') {
+        StackWindow->SendKey(kcDigitA + (key - 'A'));
+        return;
+    }
+    if (base == 8 && (key == '8' || key == '9')) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    if (key == VK_BACK)
+        StackWindow->SendKey(kcBackspace);
+    key = TranslateOperatorKey(key, shift);
+    if (TModeButton *button = KeypadKeyFor(key)) {
+        HandleButtonClick(button);
+        return;
+    }
+    // Memory quick keys: every slot whose letter matches pushes its value, lowest first.
+    for (int slot = 0; slot < 9; ++slot)
+        if (MKey[slot] != 0 && key == static_cast<WORD>(MKey[slot]))
+            StackWindow->PushOver(MValue[slot]);
+}
+
+void TfCVMain::FormKeyUp(TObject *, WORD &key, TShiftState) { ReleaseKeyButton(key); }
 
 // ---- Sizes, on-top, about, help ----
 

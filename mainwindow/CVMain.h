@@ -53,8 +53,14 @@ public:
     void LoadSettings();
     void AppException(TObject *sender, const Exception &e);
 
-    // Keypad.
+    // Keypad and keyboard.
     void HandleButtonClick(TObject *sender);
+    void FormKeyDown(TObject *sender, WORD &key, TShiftState shift);
+    void FormKeyUp(TObject *sender, WORD &key, TShiftState shift);
+    void PressKeyButton(WORD key);
+    void ReleaseKeyButton(WORD key);
+    // The keypad key that a key code stands for (after the operator translation), or null.
+    TModeButton *KeypadKeyFor(WORD key) const;
     void SwitchKeypadMode();
     void SetKeypadFaces(int face, int numLockFace);
     TModeButton *const *TwoFaceButtons() const { return twoFace_; }
