@@ -1,10 +1,17 @@
 #include "CVMain.h"
 
+#include "../engine/ClipText.h"
+#include "../toolkit/Clipboard.h"
 #include "../toolkit/Dialogs.h"
+#include "../toolkit/Registry.h"
+
+#include <cfloat>
+#include <cmath>
 
 #include <mmsystem.h>
 
 const char *const AppTitle = "Velmora Calculator";
+const char *const SettingsKey = "Software\\Velmora\\Corvane";
 TfCVMain *fCVMain = nullptr;
 
 namespace {
@@ -273,6 +280,7 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
 TfCVMain::~TfCVMain() {
     if (Application)
         Application->OnException = nullptr;
+    SaveSettings();
     if (TrayIcon)
         Shell_NotifyIconA(NIM_DELETE, &TrayData);
     if (fCVMain == this)
@@ -288,6 +296,7 @@ void TfCVMain::CreateControls() {
     OnKeyDown = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyDown(s, key, shift); };
     OnKeyUp = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyUp(s, key, shift); };
     OnClick = [this](TObject *s) { HandleAboutClick(s); };
+    OnCloseQuery = [this](TObject *s, bool &canClose) { FormCloseQuery(s, canClose); };
 
     Image = new TImage(this);
     Image->Name = "Image";
@@ -380,25 +389,161 @@ void TfCVMain::CreateControls() {
     AboutTimer->OnTimer = [this](TObject *s) { AboutTimerTimer(s); };
 }
 
-// Until the settings store is in place, every start is a first start.
+// The uninstall entry is brought up to date at every start; it comes with the uninstaller.
+void TfCVMain::RegisterUninstall() {}
+
+namespace {
+
+// A stored value as an extended number; values beyond a double's range are stored as
+// the infinity of their sign.
+double ToStoredDouble(long double v) {
+    if (v > DBL_MAX)
+        return HUGE_VAL;
+    if (v < -DBL_MAX)
+        return -HUGE_VAL;
+    return static_cast<double>(v);
+}
+
+// A window whose whole rectangle lies outside every monitor is brought back to 0, 0.
+bool OnSomeMonitor(int left, int top, int width, int height) {
+    RECT r{left, top, left + width, top + height};
+    return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+} // namespace
+
+// Reads every setting in its order; a missing value takes its default. A value stored with
+// the wrong type or size is reported (once, with the others) and also takes its default, so
+// that the next exit writes it correctly.
 void TfCVMain::LoadSettings() {
-    SetPosition(0, 0);
+    RegisterUninstall();
+    TRegistry reg(HKEY_CURRENT_USER);
+    reg.OpenKey(SettingsKey, true);
+    String problems;
+    auto value = [&](const char *name, auto read, auto fallback) {
+        if (!reg.ValueExists(name))
+            return fallback();
+        try {
+            read(name);
+        } catch (const ERegistryException &e) {
+            problems += (problems.empty() ? "" : "\n") + e.Message;
+            fallback();
+        }
+    };
+    auto integer = [&](const char *name, int def, auto apply) {
+        value(name, [&](const char *n) { apply(reg.ReadInteger(n)); }, [&] { apply(def); });
+    };
+    auto boolean = [&](const char *name, bool def, auto apply) {
+        value(name, [&](const char *n) { apply(reg.ReadBool(n)); }, [&] { apply(def); });
+    };
+    TStackWindow *sw = StackWindow;
+
+    int left = 0, top = 0;
+    integer("Left", 0, [&](int v) { left = v; });
+    integer("Top", 0, [&](int v) { top = v; });
+    if (!OnSomeMonitor(left, top, Width(), Height()))
+        left = top = 0;
+    SetPosition(left, top);
+    boolean("OnTop", false, [&](bool v) {
+        if (v)
+            OnTopClick(this);
+    });
     Small->SetChecked(false);
     Medium->SetChecked(false);
-    Large->SetChecked(true);
-    StackWindow->FixedOn = true;
-    StackWindow->CommasOn = true;
-    StackWindow->TrailOn = true;
-    StackWindow->AllExpOn = false;
-    StackWindow->Base = 10;
-    StackWindow->Decs = 4;
-    StackWindow->bsZ = 1;
-    StackWindow->SetAngles(1);
-    StackWindow->Notation = 3;
-    StartUp = false;
-    Hidden = false;
-    TrayIcon = true;
-    Image->SetVisible(ScreenColorDepth() >= 16);
+    Large->SetChecked(false);
+    // The sizes form a radio group: the last ticked wins; none ticked is possible.
+    boolean("Small", false, [&](bool v) { Small->SetChecked(v); });
+    boolean("Medium", false, [&](bool v) { Medium->SetChecked(v); });
+    boolean("Large", true, [&](bool v) { Large->SetChecked(v); });
+    boolean("FixedOn", true, [&](bool v) { sw->FixedOn = v; });
+    boolean("CommasOn", true, [&](bool v) { sw->CommasOn = v; });
+    boolean("TrailOn", true, [&](bool v) { sw->TrailOn = v; });
+    boolean("AllExpOn", false, [&](bool v) { sw->AllExpOn = v; });
+    integer("Base", 10, [&](int v) { sw->Base = v; });
+    integer("Decs", 4, [&](int v) { sw->Decs = v; });
+    integer("bsZ", 1, [&](int v) { sw->bsZ = v; });
+    integer("Angles", 1, [&](int v) { sw->SetAngles(v); });
+    integer("Notation", 3, [&](int v) { sw->Notation = v; });
+    boolean("StartUp", false, [&](bool v) { StartUp = v; });
+    boolean("Hidden", false, [&](bool v) { Hidden = v; });
+    boolean("TrayIcon", true, [&](bool v) { TrayIcon = v; });
+    for (int level = 9; level >= 0; --level) {
+        String name = "Stack" + std::to_string(level);
+        value(name.c_str(), [&](const char *n) { sw->Stack->Push(reg.ReadFloat(n)); },
+              [&] { sw->Stack->Push(0.0L); });
+    }
+    for (int slot = 1; slot <= 9; ++slot) {
+        String name = "MValue" + std::to_string(slot);
+        value(name.c_str(), [&](const char *n) { MValue[slot - 1] = reg.ReadFloat(n); },
+              [&] { MValue[slot - 1] = 0.0L; });
+    }
+    for (int slot = 1; slot <= 9; ++slot) {
+        String name = "MKey" + std::to_string(slot);
+        integer(name.c_str(), 0, [&](int v) { MKey[slot - 1] = static_cast<signed char>(v & 0xFF); });
+    }
+    auto nothing = [] {};
+    value("BackColor", [&](const char *n) { sw->Color = reg.ReadInteger(n); }, nothing);
+    value("FontName", [&](const char *n) { sw->Font.Name = reg.ReadString(n); }, nothing);
+    value("FontSize", [&](const char *n) { sw->Font.SetSize(reg.ReadInteger(n)); }, nothing);
+    value("FontColor", [&](const char *n) { sw->Font.Color = reg.ReadInteger(n); }, nothing);
+    boolean("Background", ScreenColorDepth() >= 16, [&](bool v) { Image->SetVisible(v); });
+    reg.CloseKey();
+
+    if (!problems.empty())
+        MessageBoxA(nullptr, problems.c_str(), AppTitle, MB_OK | MB_ICONSTOP);
+}
+
+// Writes every setting in its order. The stack is popped ten times, so this runs only as
+// the window goes. A value that cannot be written does not keep the others from it.
+void TfCVMain::SaveSettings() {
+    TRegistry reg(HKEY_CURRENT_USER);
+    reg.OpenKey(SettingsKey, true);
+    String problem;
+    auto write = [&](auto &&action) {
+        try {
+            action();
+        } catch (const ERegistryException &e) {
+            if (problem.empty())
+                problem = e.Message;
+        }
+    };
+    TStackWindow *sw = StackWindow;
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    write([&] { reg.WriteInteger("Left", r.left); });
+    write([&] { reg.WriteInteger("Top", r.top); });
+    write([&] { reg.WriteBool("OnTop", OnTop->Checked()); });
+    write([&] { reg.WriteBool("Small", Small->Checked()); });
+    write([&] { reg.WriteBool("Medium", Medium->Checked()); });
+    write([&] { reg.WriteBool("Large", Large->Checked()); });
+    write([&] { reg.WriteBool("FixedOn", sw->FixedOn); });
+    write([&] { reg.WriteBool("CommasOn", sw->CommasOn); });
+    write([&] { reg.WriteBool("TrailOn", sw->TrailOn); });
+    write([&] { reg.WriteBool("AllExpOn", sw->AllExpOn); });
+    write([&] { reg.WriteInteger("Decs", sw->Decs); });
+    write([&] { reg.WriteInteger("bsZ", sw->bsZ); });
+    write([&] { reg.WriteInteger("Base", sw->Base); });
+    write([&] { reg.WriteInteger("Angles", sw->Angles); });
+    write([&] { reg.WriteInteger("Notation", sw->Notation); });
+    write([&] { reg.WriteBool("StartUp", StartUp); });
+    write([&] { reg.WriteBool("Hidden", Hidden); });
+    write([&] { reg.WriteBool("TrayIcon", TrayIcon); });
+    for (int level = 0; level <= 9; ++level) {
+        double v = ToStoredDouble(sw->Stack->Pop());
+        write([&] { reg.WriteFloat("Stack" + std::to_string(level), v); });
+    }
+    for (int slot = 1; slot <= 9; ++slot)
+        write([&] { reg.WriteFloat("MValue" + std::to_string(slot), ToStoredDouble(MValue[slot - 1])); });
+    for (int slot = 1; slot <= 9; ++slot)
+        write([&] { reg.WriteInteger("MKey" + std::to_string(slot), MKey[slot - 1]); });
+    write([&] { reg.WriteInteger("BackColor", sw->Color); });
+    write([&] { reg.WriteString("FontName", sw->Font.Name); });
+    write([&] { reg.WriteInteger("FontSize", sw->Font.Size()); });
+    write([&] { reg.WriteInteger("FontColor", sw->Font.Color); });
+    write([&] { reg.WriteBool("Background", Image->Visible()); });
+    reg.CloseKey();
+    if (!problem.empty())
+        MessageBoxA(nullptr, problem.c_str(), AppTitle, MB_OK | MB_ICONSTOP);
 }
 
 void TfCVMain::AppException(TObject *, const Exception &e) {
@@ -632,21 +777,92 @@ void TfCVMain::HandleAboutClick(TObject *) {
 
 void TfCVMain::HelpClick(TObject *) { Application->HelpJump("Contents"); }
 
-// ---- Memory, options, clipboard and tray: their dialogs and transfers come later ----
+// ---- Memory and options: their dialogs come later ----
 
 void TfCVMain::StoreMemory() {}
 void TfCVMain::RecallMemory() {}
 void TfCVMain::OptionsClick(TObject *) {}
-void TfCVMain::CopyClick(TObject *) {}
-void TfCVMain::PasteClick(TObject *) {}
+
+// ---- Clipboard ----
+
+namespace {
+
+char LocaleCharacter(LCTYPE what, char fallback) {
+    char text[8] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, what, text, sizeof text) > 1 && text[0])
+        return text[0];
+    return fallback;
+}
+
+} // namespace
+
+void TfCVMain::CopyClick(TObject *) {
+    SetClipboardText(FormatClipboardNumber(StackWindow->Stack->Peek(0), LocaleCharacter(LOCALE_SDECIMAL, '.')),
+                     Handle());
+}
+
+void TfCVMain::PasteClick(TObject *) {
+    StackWindow->PushOver(ParsePastedNumber(ClipboardText(), LocaleCharacter(LOCALE_SDECIMAL, '.'),
+                                            LocaleCharacter(LOCALE_STHOUSAND, ',')));
+}
+
+// ---- Tray icon and closing ----
+
+void TfCVMain::TrayMessage(LPARAM mouseEvent) {
+    switch (mouseEvent) {
+    case WM_MOUSEMOVE: {
+        String tip = "Corvane [" + StackWindow->FormatNumber(StackWindow->Stack->Peek(0)) + "]";
+        if (tip != TrayData.szTip) {
+            lstrcpynA(TrayData.szTip, tip.c_str(), 64);
+            Shell_NotifyIconA(NIM_MODIFY, &TrayData);
+        }
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+        RestoreClick(this);
+        break;
+    case WM_RBUTTONUP: {
+        POINT pt;
+        GetCursorPos(&pt);
+        SetForegroundWindow(Handle());
+        TrayPopup->Popup(pt.x, pt.y);
+        PostMessageA(Handle(), WM_NULL, 0, 0); // lets the menu close when the user clicks elsewhere
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void TfCVMain::RestoreClick(TObject *) {
-    Show();
-    ShowWindow(Handle(), SW_RESTORE);
+    if (IsIconic(Handle()))
+        ShowWindow(Handle(), SW_RESTORE);
+    if (!IsWindowVisible(Handle()))
+        Show();
     SetForegroundWindow(Handle());
 }
 
 void TfCVMain::ExitClick(TObject *) {
     ForceClose = true;
     Close();
+}
+
+// With the tray icon on, closing only hides the window (and with it its taskbar button).
+void TfCVMain::FormCloseQuery(TObject *, bool &canClose) {
+    if (TrayIcon && !ForceClose) {
+        canClose = false;
+        Hide();
+    }
+}
+
+LRESULT TfCVMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_TRAYNOTIFY:
+        TrayMessage(lParam);
+        return 0;
+    case WM_QUERYENDSESSION:
+        ForceClose = true; // the close that ends the session is not refused
+        break;
+    }
+    return TForm::WndProc(msg, wParam, lParam);
 }

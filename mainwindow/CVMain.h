@@ -10,7 +10,8 @@
 #include <shellapi.h>
 
 constexpr UINT WM_TRAYNOTIFY = WM_APP + 100;
-extern const char *const AppTitle; // "Velmora Calculator"
+extern const char *const AppTitle;    // "Velmora Calculator"
+extern const char *const SettingsKey; // under HKEY_CURRENT_USER
 
 class TfCVMain : public TForm {
 public:
@@ -51,6 +52,8 @@ public:
 
     // Start-up and errors.
     void LoadSettings();
+    void SaveSettings();
+    void RegisterUninstall();
     void AppException(TObject *sender, const Exception &e);
 
     // Keypad and keyboard.
@@ -86,6 +89,9 @@ public:
     void PasteClick(TObject *sender);
     void RestoreClick(TObject *sender);
     void ExitClick(TObject *sender);
+    void FormCloseQuery(TObject *sender, bool &canClose);
+    void TrayMessage(LPARAM mouseEvent);
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // The sound of size changes and the about animation; replaceable so tests can count.
     std::function<void()> PlaySound;

@@ -61,6 +61,7 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         EnsureNumLockOn();
+        RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey); // every test is a first start
         Form = new TfCVMain(Application);
         Form->PlaySound = [this] { ++Sounds; };
         Application->ProcessMessages();

@@ -1,0 +1,86 @@
+#include "Registry.h"
+
+#include <vector>
+
+namespace {
+
+String Quoted(const char *format, const String &name) {
+    String text = format;
+    std::size_t at = text.find("%s");
+    return at == String::npos ? text : text.replace(at, 2, name);
+}
+
+} // namespace
+
+bool TRegistry::OpenKey(const String &path, bool canCreate) {
+    HKEY key = nullptr;
+    LONG result = canCreate ? RegCreateKeyExA(root_, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                              &key, nullptr)
+                            : RegOpenKeyExA(root_, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
+    key_.reset(result == ERROR_SUCCESS ? key : nullptr);
+    return static_cast<bool>(key_);
+}
+
+bool TRegistry::ValueExists(const String &name) const {
+    return key_ && RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+DWORD TRegistry::ReadData(const String &name, void *buffer, DWORD size, DWORD wantedType, DWORD otherType) const {
+    DWORD type = REG_NONE, stored = 0;
+    if (!key_ || RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &stored) != ERROR_SUCCESS)
+        throw ERegistryException(Quoted("Failed to get data for '%s'", name));
+    if (type != wantedType && type != otherType)
+        throw ERegistryException(Quoted("Invalid data type for '%s'", name));
+    if (stored > size)
+        throw ERegistryException(Quoted("Failed to get data for '%s'", name));
+    DWORD got = size;
+    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, static_cast<BYTE *>(buffer), &got) != ERROR_SUCCESS)
+        throw ERegistryException(Quoted("Failed to get data for '%s'", name));
+    return got;
+}
+
+int TRegistry::ReadInteger(const String &name) const {
+    DWORD value = 0;
+    if (ReadData(name, &value, sizeof value, REG_DWORD) != sizeof value)
+        throw ERegistryException(Quoted("Invalid data type for '%s'", name));
+    return static_cast<int>(value);
+}
+
+double TRegistry::ReadFloat(const String &name) const {
+    double value = 0;
+    if (ReadData(name, &value, sizeof value, REG_BINARY) != sizeof value)
+        throw ERegistryException(Quoted("Invalid data type for '%s'", name));
+    return value;
+}
+
+String TRegistry::ReadString(const String &name) const {
+    DWORD type = REG_NONE, stored = 0;
+    if (!key_ || RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &stored) != ERROR_SUCCESS)
+        throw ERegistryException(Quoted("Failed to get data for '%s'", name));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw ERegistryException(Quoted("Invalid data type for '%s'", name));
+    // One spare byte: a text stored without its terminator reads back with one.
+    std::vector<char> buffer(stored + 2, '\0');
+    ReadData(name, buffer.data(), static_cast<DWORD>(buffer.size()), REG_SZ, REG_EXPAND_SZ);
+    return String(buffer.data()); // up to the first zero
+}
+
+void TRegistry::WriteData(const String &name, DWORD type, const void *data, DWORD size) {
+    if (!key_ || RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE *>(data), size) != ERROR_SUCCESS)
+        throw ERegistryException(Quoted("Failed to set data for '%s'", name));
+}
+
+void TRegistry::WriteInteger(const String &name, int value) {
+    DWORD data = static_cast<DWORD>(value);
+    WriteData(name, REG_DWORD, &data, sizeof data);
+}
+
+void TRegistry::WriteFloat(const String &name, double value) { WriteData(name, REG_BINARY, &value, sizeof value); }
+
+void TRegistry::WriteString(const String &name, const String &value) {
+    WriteData(name, REG_SZ, value.data(), static_cast<DWORD>(value.size()));
+}
+
+bool TRegistry::DeleteValue(const String &name) {
+    return key_ && RegDeleteValueA(key_.get(), name.c_str()) == ERROR_SUCCESS;
+}
