@@ -425,16 +425,19 @@ bool TWinControl::MouseHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (up) {
         if (TControl *target = capture_) {
             const int cx = x - target->Left(), cy = y - target->Top();
-            if (left && clicked_ == target) {
+            const bool click = left && clicked_ == target && cx >= 0 && cx < target->Width() && cy >= 0 &&
+                               cy < target->Height();
+            if (left)
                 clicked_ = nullptr;
-                if (cx >= 0 && cx < target->Width() && cy >= 0 && cy < target->Height())
-                    target->Click();
-            }
+            // Let go of the mouse before the click, so that a handler that throws leaves no
+            // capture behind.
             if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
                 capture_ = nullptr;
                 if (GetCapture() == wnd_)
                     ReleaseCapture();
             }
+            if (click)
+                target->Click();
             target->MouseUp(button, shift, cx, cy);
         } else {
             if (left && selfClicked_) {
