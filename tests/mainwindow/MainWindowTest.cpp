@@ -476,4 +476,123 @@ TEST_F(MainWindowTest, HeldKeysGiveThePressedLookExceptF12AndBackspace) {
     SendMessageA(Wnd(), WM_KEYUP, VK_BACK, 0xC0000001);
 }
 
+
+// Every row of the keyboard map: the keypad key a code works and whether it looks pressed.
+struct TMapRow {
+    WORD Code;
+    const char *Key;
+    bool PressedLook;
+};
+
+const TMapRow kMapRows[] = {
+    {VK_RETURN, "Enter", true},    {VK_PAUSE, "Root", true},       {VK_PRIOR, "TAN", true},
+    {VK_NEXT, "Exp", true},        {VK_END, "Neg", true},          {VK_HOME, "COS", true},
+    {VK_LEFT, "Store", true},      {VK_UP, "Exchange", true},      {VK_RIGHT, "Recall", true},
+    {VK_DOWN, "PopOff", true},     {VK_INSERT, "SIN", true},       {VK_DELETE, "Ln", true},
+    {'0', "Zero", true},           {'5', "Five", true},            {'9', "Nine", true},
+    {VK_NUMPAD0, "Zero", true},    {VK_NUMPAD7, "Seven", true},    {VK_NUMPAD9, "Nine", true},
+    {VK_MULTIPLY, "Multiply", true}, {VK_ADD, "Add", true},        {VK_SUBTRACT, "Subtract", true},
+    {VK_DECIMAL, "Decimal", true}, {VK_DIVIDE, "Divide", true},    {VK_F12, "NumLock", false},
+    {VK_NUMLOCK, "NumLock", true}, {VK_SCROLL, "Inverse", true},   {VK_OEM_5, "Log", true},
+};
+
+TEST_F(MainWindowTest, KeyboardMapTable) {
+    for (const TMapRow &row : kMapRows) {
+        SCOPED_TRACE(row.Key);
+        TModeButton *key = Form->KeypadKeyFor(row.Code);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->Name, row.Key);
+        Form->PressKeyButton(row.Code);
+        EXPECT_EQ(key->Down(), row.PressedLook);
+        Form->ReleaseKeyButton(row.Code);
+        EXPECT_FALSE(key->Down());
+    }
+    // Codes outside the map, and the main-row operator keys before their translation.
+    for (WORD code : {WORD('A'), WORD(VK_F1), WORD(VK_OEM_PLUS), WORD(VK_OEM_MINUS), WORD(VK_OEM_2),
+                      WORD(VK_OEM_PERIOD), WORD(VK_BACK), WORD(0)}) {
+        EXPECT_EQ(Form->KeypadKeyFor(code), nullptr) << code;
+        Form->PressKeyButton(code);
+    }
+    for (const TKeyPlace &k : kKeyPlaces)
+        EXPECT_FALSE(dynamic_cast<TModeButton *>(Form->FindComponent(k.Name))->Down()) << k.Name;
+}
+
+TEST_F(MainWindowTest, BackspaceEditsTheEntryAndClearsX) {
+    Key('1');
+    Key('2');
+    Key(VK_BACK);
+    EXPECT_EQ(Form->StackWindow->InputDisplay(), "X: 1");
+    Key(VK_RETURN);
+    Key(VK_BACK); // not typing: X becomes 0 with lift off
+    EXPECT_EQ(X(), 0.0L);
+    Key('7');
+    EXPECT_EQ(X(), 7.0L);
+    EXPECT_EQ(Form->StackWindow->Stack->Peek(1), 1.0L);
+}
+
+// Letters are hexadecimal digits in base 16 and memory quick keys otherwise; main-row 8 and
+// 9 only beep in octal.
+TEST_F(MainWindowTest, LettersAreDigitsInHexAndQuickKeysOtherwise) {
+    Form->MValue[1] = 11.0L;
+    Form->MValue[4] = 44.0L;
+    Form->MValue[6] = 66.0L;
+    Form->MKey[4] = 'Q';
+    Form->MKey[1] = 'Q';
+    Form->MKey[6] = 'B';
+    Key('Q');
+    EXPECT_EQ(X(), 44.0L);
+    EXPECT_EQ(Form->StackWindow->Stack->Peek(1), 11.0L); // both slots, the lower first
+    Key('B');
+    EXPECT_EQ(X(), 66.0L);
+    Key('Z'); // no slot has it
+    EXPECT_EQ(X(), 66.0L);
+
+    Form->StackWindow->Base = 16;
+    Key('B');
+    Key('F');
+    EXPECT_EQ(X(), 0xBFL);
+    EXPECT_EQ(Form->StackWindow->Stack->Peek(1), 66.0L);
+    Key('Q'); // still a quick key in base 16
+    EXPECT_EQ(X(), 44.0L);
+
+    Form->StackWindow->Base = 8;
+    Key(VK_DOWN);
+    Key('7');
+    Key('8');
+    EXPECT_EQ(Form->StackWindow->InputDisplay(), "X: 7");
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = 0x80;
+    SetKeyboardState(state);
+    Key('8'); // Shift+8 multiplies, but not in octal
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+    EXPECT_EQ(Form->StackWindow->InputDisplay(), "X: 7");
+    Key(VK_NUMPAD8); // the keypad's 8 goes to the engine, which refuses it in octal
+    EXPECT_EQ(X(), 7.0L);
+}
+
+// Second functions reached from the keyboard, each returning the keypad to first faces.
+TEST_F(MainWindowTest, SecondFunctionsFromTheKeyboard) {
+    Key(VK_F12);
+    Key(VK_SUBTRACT);
+    EXPECT_TRUE(Form->Medium->Checked());
+    EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
+    Key(VK_F12);
+    Key(VK_DIVIDE);
+    EXPECT_TRUE(Form->OnTop->Checked());
+    EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
+    Key(VK_F12);
+    Key(VK_RETURN);
+    EXPECT_TRUE(Form->AboutShowing);
+    EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
+    Key(VK_ESCAPE); // any key ends the about screen
+    EXPECT_FALSE(Form->AboutShowing);
+    Key('4');
+    Key(VK_F12);
+    Key(VK_NEXT); // N!
+    EXPECT_EQ(X(), 24.0L);
+    EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
+}
+
 } // namespace
