@@ -1,0 +1,175 @@
+// Start-up benchmark: starts a program again and again and measures, for each start, the time from
+// CreateProcess until its window is on the screen and painted and its message loop waits for input,
+// and its working set at that moment. Then it closes the program (WM_CLOSE to its visible windows)
+// and waits for it to end before the next start.
+//
+// "Painted and waiting" is decided from outside, in three steps: WaitForInputIdle (the process has
+// once waited for input; a program may do so before its window exists, for instance while it
+// peeks at messages during start-up), then a visible top-level window of the process, then a
+// message sent to that window is answered (its thread is back in its message loop) while the
+// window has no region left to paint.
+//
+//   startup_launcher [--runs N] [--warmup N] <program> [<program> ...]
+//
+// Prints each measured start and then, per program, the medians:
+//   median C:\bench\empty_window.exe start_ms 123.4 working_set_kb 5678
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TWindowsOf {
+    DWORD Pid;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectWindow(HWND wnd, LPARAM param) {
+    auto *w = reinterpret_cast<TWindowsOf *>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == w->Pid && IsWindowVisible(wnd))
+        w->Found.push_back(wnd);
+    return TRUE;
+}
+
+std::vector<HWND> VisibleWindowsOf(DWORD pid) {
+    TWindowsOf windows{pid, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows.Found;
+}
+
+bool WaitUntilPainted(const PROCESS_INFORMATION &pi) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 30000) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+            return false; // ended before it showed anything
+        std::vector<HWND> windows = VisibleWindowsOf(pi.dwProcessId);
+        if (!windows.empty()) {
+            DWORD_PTR answer;
+            if (SendMessageTimeoutA(windows.front(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer) &&
+                !GetUpdateRect(windows.front(), nullptr, FALSE))
+                return true;
+        }
+        Sleep(1);
+    }
+    return false;
+}
+
+template <typename T> T Median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct TSample {
+    double Ms;
+    SIZE_T WorkingSet;
+    bool Terminated; // did not end after WM_CLOSE
+};
+
+bool StartOnce(const std::string &program, TSample &sample) {
+    // Run the program from its own folder, as a shortcut would, so that it finds its companions.
+    std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
+    std::string line = "\"" + program + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    LARGE_INTEGER frequency, start, idle;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+        std::fprintf(stderr, "cannot start %s (error %lu)\n", program.c_str(), GetLastError());
+        return false;
+    }
+    const bool ready = WaitForInputIdle(pi.hProcess, 30000) == 0 && WaitUntilPainted(pi);
+    QueryPerformanceCounter(&idle);
+    CloseHandle(pi.hThread);
+    if (!ready) {
+        std::fprintf(stderr, "%s did not show a painted window within 30 s\n", program.c_str());
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+        CloseHandle(pi.hProcess);
+        return false;
+    }
+    sample.Ms = 1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    sample.WorkingSet = GetProcessMemoryInfo(pi.hProcess, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+
+    // Close it the way a user would, and make sure it is gone before the next start: a program
+    // still ending would compete with the next one for the processor.
+    for (HWND wnd : VisibleWindowsOf(pi.dwProcessId))
+        PostMessageA(wnd, WM_CLOSE, 0, 0);
+    sample.Terminated = WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0;
+    if (sample.Terminated) {
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: startup_launcher [--runs N] [--warmup N] <program> [<program> ...]\n");
+    return 2;
+}
+
+struct TProgram {
+    std::string Path;
+    std::vector<double> Times;
+    std::vector<SIZE_T> Sets;
+    int Terminated = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int runs = 20, warmup = 2, i = 1;
+    for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--warmup") == 0)
+            warmup = std::atoi(argv[i + 1]);
+        else
+            return Usage();
+    }
+    if (i >= argc || runs < 1 || warmup < 0)
+        return Usage();
+    std::vector<TProgram> programs;
+    for (; i < argc; ++i)
+        programs.push_back(TProgram{argv[i], {}, {}, 0});
+
+    // The programs take turns, so that a change of load on the machine during the run falls on
+    // all of them alike.
+    for (int run = -warmup; run < runs; ++run) {
+        for (TProgram &program : programs) {
+            TSample sample{};
+            if (!StartOnce(program.Path, sample))
+                return 1;
+            program.Terminated += sample.Terminated;
+            if (run < 0)
+                continue;
+            program.Times.push_back(sample.Ms);
+            program.Sets.push_back(sample.WorkingSet);
+            std::printf("start %2d: %8.1f ms  working set %8zu KB  %s\n", run + 1, sample.Ms,
+                        sample.WorkingSet / 1024, program.Path.c_str());
+        }
+    }
+    for (const TProgram &program : programs) {
+        if (program.Terminated)
+            std::printf("note: %d start(s) of %s did not end after WM_CLOSE and were terminated\n",
+                        program.Terminated, program.Path.c_str());
+        std::printf("median %s start_ms %.1f working_set_kb %zu\n", program.Path.c_str(), Median(program.Times),
+                    Median(program.Sets) / 1024);
+    }
+    return 0;
+}
