@@ -3,7 +3,6 @@
 #include "HelpViewer.h"
 #include "Menus.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 TApplication *Application = nullptr;
@@ -203,10 +202,9 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
-void TApplication::Initialize() {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-}
+// The toolkit uses only the standard window classes, so the common-controls library is not
+// loaded at start; the manifest still selects version 6 for whatever loads it later.
+void TApplication::Initialize() {}
 
 void TApplication::SetTitle(const String &title) {
     title_ = title;

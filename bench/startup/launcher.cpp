@@ -160,16 +160,16 @@ int main(int argc, char **argv) {
                 continue;
             program.Times.push_back(sample.Ms);
             program.Sets.push_back(sample.WorkingSet);
-            std::printf("start %2d: %8.1f ms  working set %8zu KB  %s\n", run + 1, sample.Ms,
-                        sample.WorkingSet / 1024, program.Path.c_str());
+            std::printf("start %2d: %8.1f ms  working set %8llu KB  %s\n", run + 1, sample.Ms,
+                        static_cast<unsigned long long>(sample.WorkingSet / 1024), program.Path.c_str());
         }
     }
     for (const TProgram &program : programs) {
         if (program.Terminated)
             std::printf("note: %d start(s) of %s did not end after WM_CLOSE and were terminated\n",
                         program.Terminated, program.Path.c_str());
-        std::printf("median %s start_ms %.1f working_set_kb %zu\n", program.Path.c_str(), Median(program.Times),
-                    Median(program.Sets) / 1024);
+        std::printf("median %s start_ms %.1f working_set_kb %llu\n", program.Path.c_str(), Median(program.Times),
+                    static_cast<unsigned long long>(Median(program.Sets) / 1024));
     }
     return 0;
 }

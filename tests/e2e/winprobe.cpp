@@ -1,0 +1,355 @@
+// winprobe: looks at and pokes the windows of other programs from the Windows side, for the
+// end-to-end scripts. Each subcommand prints its answer on standard output and ends with 0 when
+// the thing asked for was found or done, 1 when it was not, 2 on a usage error.
+//
+// A <class> or <title> given as "*" matches any. Times are in milliseconds; every wait is bounded.
+//
+//   client <class> <title>           client width and height of the window
+//   origin <class> <title>           screen position of the client area's top-left corner
+//   rect <class> <title>             window rectangle on the screen: left top right bottom
+//   exists <class> <title>           "visible" or "hidden"
+//   wait <class> <title> <ms>        until the window exists; then as exists
+//   waitgone <class> <title> <ms>    until no such window exists
+//   pid <class> <title>              the id of the process that owns the window
+//   hide|show <class> <title>        ShowWindow from outside
+//   box <caption> <ms>               waits for a message box ("#32770") and prints its text
+//   buttons <caption>                the message box's buttons: "id text" per line
+//   press <caption> <id>             presses a button of a message box (IDOK, IDCANCEL, IDYES,
+//                                    IDNO or a number) by WM_COMMAND
+//   launch <class> <title> <ms> <command line>
+//                                    starts a process with exactly this command line and waits
+//                                    until it owns a visible window of that class and title
+//                                    ("window <pid>"), or ends ("exit <code>"), or the time is
+//                                    up ("timeout <pid>", process left running)
+//   run <ms> <command line>          starts a process with exactly this command line, prints
+//                                    "pid <pid>" at once and "exit <code>" when it ends; when
+//                                    the time is up it is terminated and "timeout" printed
+//   windows <pid>                    the process's top-level windows: "class|title|visible"
+//   closepid <pid> <ms> [<class>]    posts WM_CLOSE to the process's top-level windows of that
+//                                    class (default: its visible ones) and waits for it to end
+//                                    ("exit <code>"); if it does not, terminates it ("terminated");
+//                                    "gone" if there was no such process
+//   kill <pid>                       terminates the process at once, as a crash or the task manager
+//                                    would ("terminated", or "gone")
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *Match(const char *s) { return std::strcmp(s, "*") == 0 ? nullptr : s; }
+
+HWND Find(const char *cls, const char *title) { return FindWindowA(Match(cls), Match(title)); }
+
+// Polls every 20 ms until `ready` answers true or `ms` have passed.
+template <typename F> bool WaitFor(DWORD ms, F ready) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (ready())
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(20);
+    }
+}
+
+struct TWindowsOf {
+    DWORD Pid;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectWindow(HWND wnd, LPARAM param) {
+    auto *w = reinterpret_cast<TWindowsOf *>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == w->Pid)
+        w->Found.push_back(wnd);
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD pid) {
+    TWindowsOf w{pid, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&w));
+    return w.Found;
+}
+
+bool HasWindow(DWORD pid, const char *cls, const char *title) {
+    for (HWND wnd : WindowsOf(pid)) {
+        char c[256] = {}, t[256] = {};
+        GetClassNameA(wnd, c, sizeof c);
+        GetWindowTextA(wnd, t, sizeof t);
+        if ((!Match(cls) || std::strcmp(c, cls) == 0) && (!Match(title) || std::strcmp(t, title) == 0) &&
+            IsWindowVisible(wnd))
+            return true;
+    }
+    return false;
+}
+
+// The command line is passed through untouched: what follows the program name is exactly what
+// the caller wrote, blanks and quotes included. The new process gets NUL as its standard handles:
+// under Wine it would otherwise keep winprobe's standard output open, and a shell reading that
+// through a pipe would wait for the started program to end.
+bool Start(const char *commandLine, PROCESS_INFORMATION &pi) {
+    std::string line = commandLine;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const DWORD error = GetLastError();
+    CloseHandle(nul);
+    if (!started) {
+        std::printf("cannot start (error %lu)\n", error);
+        return false;
+    }
+    return true;
+}
+
+int ButtonId(const char *name) {
+    static const struct {
+        const char *Name;
+        int Id;
+    } kIds[] = {{"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES}, {"IDNO", IDNO}};
+    for (const auto &id : kIds)
+        if (std::strcmp(name, id.Name) == 0)
+            return id.Id;
+    return std::atoi(name);
+}
+
+BOOL CALLBACK FindStaticText(HWND child, LPARAM param) {
+    char c[64] = {}, t[4096] = {};
+    GetClassNameA(child, c, sizeof c);
+    if (lstrcmpiA(c, "Static") == 0 && GetWindowTextA(child, t, sizeof t) > 0) {
+        *reinterpret_cast<std::string *>(param) = t;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The text of a message box: its one static control with text (the icon's static has none).
+std::string BoxText(HWND box) {
+    char text[4096] = {};
+    if (GetDlgItemTextA(box, 0xFFFF, text, sizeof text) > 0)
+        return text;
+    std::string found;
+    EnumChildWindows(box, FindStaticText, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+BOOL CALLBACK PrintButton(HWND child, LPARAM) {
+    char c[64] = {}, t[256] = {};
+    GetClassNameA(child, c, sizeof c);
+    if (lstrcmpiA(c, "Button") == 0) {
+        GetWindowTextA(child, t, sizeof t);
+        std::printf("%d %s\n", GetDlgCtrlID(child), t);
+    }
+    return TRUE;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: winprobe client|origin|rect|exists|pid|hide|show <class> <title>\n"
+                         "       winprobe wait|waitgone <class> <title> <ms>\n"
+                         "       winprobe box <caption> <ms> | buttons <caption> | press <caption> <id>\n"
+                         "       winprobe launch <class> <title> <ms> <command line>\n"
+                         "       winprobe run <ms> <command line>\n"
+                         "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n");
+    return 2;
+}
+
+int NotFound() {
+    std::printf("not found\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Plain "\n" line ends and no buffering: the answers are read by shell scripts, also while a
+    // subcommand is still waiting.
+    _setmode(_fileno(stdout), _O_BINARY);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc < 2)
+        return Usage();
+    const std::string cmd = argv[1];
+    const int n = argc - 2; // arguments after the subcommand
+    char **a = argv + 2;
+
+    if ((cmd == "client" || cmd == "origin" || cmd == "rect" || cmd == "exists" || cmd == "pid" ||
+         cmd == "hide" || cmd == "show") &&
+        n == 2) {
+        HWND wnd = Find(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        if (cmd == "client") {
+            RECT r;
+            GetClientRect(wnd, &r);
+            std::printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
+        } else if (cmd == "origin") {
+            POINT p{0, 0};
+            ClientToScreen(wnd, &p);
+            std::printf("%ld %ld\n", p.x, p.y);
+        } else if (cmd == "rect") {
+            RECT r;
+            GetWindowRect(wnd, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        } else if (cmd == "exists") {
+            std::printf("%s\n", IsWindowVisible(wnd) ? "visible" : "hidden");
+        } else if (cmd == "pid") {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(wnd, &pid);
+            std::printf("%lu\n", pid);
+        } else {
+            ShowWindow(wnd, cmd == "hide" ? SW_HIDE : SW_SHOW);
+            // ShowWindow of another thread's window returns before that thread has handled it.
+            const bool want = cmd == "show";
+            if (!WaitFor(5000, [&] { return (IsWindowVisible(wnd) != FALSE) == want; }))
+                return NotFound();
+            std::printf("%s\n", want ? "visible" : "hidden");
+        }
+        return 0;
+    }
+    if ((cmd == "wait" || cmd == "waitgone") && n == 3) {
+        const DWORD ms = std::strtoul(a[2], nullptr, 10);
+        if (cmd == "waitgone") {
+            if (!WaitFor(ms, [&] { return Find(a[0], a[1]) == nullptr; })) {
+                std::printf("still there\n");
+                return 1;
+            }
+            std::printf("gone\n");
+            return 0;
+        }
+        HWND wnd = nullptr;
+        if (!WaitFor(ms, [&] { return (wnd = Find(a[0], a[1])) != nullptr; }))
+            return NotFound();
+        std::printf("%s\n", IsWindowVisible(wnd) ? "visible" : "hidden");
+        return 0;
+    }
+    if (cmd == "box" && n == 2) {
+        HWND box = nullptr;
+        if (!WaitFor(std::strtoul(a[1], nullptr, 10), [&] { return (box = FindWindowA("#32770", a[0])) != nullptr; }))
+            return NotFound();
+        // The box exists before its text is set: wait for the text too.
+        std::string text;
+        WaitFor(2000, [&] { return !(text = BoxText(box)).empty(); });
+        std::printf("%s\n", text.c_str());
+        return 0;
+    }
+    if (cmd == "buttons" && n == 1) {
+        HWND box = FindWindowA("#32770", a[0]);
+        if (!box)
+            return NotFound();
+        EnumChildWindows(box, PrintButton, 0);
+        return 0;
+    }
+    if (cmd == "press" && n == 2) {
+        HWND box = FindWindowA("#32770", a[0]);
+        if (!box)
+            return NotFound();
+        const int id = ButtonId(a[1]);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        std::printf("pressed %d\n", id);
+        return 0;
+    }
+    if (cmd == "launch" && n == 4) {
+        PROCESS_INFORMATION pi;
+        if (!Start(a[3], pi))
+            return 1;
+        CloseHandle(pi.hThread);
+        DWORD code = STILL_ACTIVE;
+        const bool shown = WaitFor(std::strtoul(a[2], nullptr, 10), [&] {
+            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            return HasWindow(pi.dwProcessId, a[0], a[1]);
+        });
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(pi.hProcess, &code);
+            std::printf("exit %lu\n", code);
+        } else {
+            std::printf("%s %lu\n", shown ? "window" : "timeout", pi.dwProcessId);
+        }
+        CloseHandle(pi.hProcess);
+        return shown && code == STILL_ACTIVE ? 0 : 1;
+    }
+    if (cmd == "run" && n == 2) {
+        PROCESS_INFORMATION pi;
+        if (!Start(a[1], pi))
+            return 1;
+        CloseHandle(pi.hThread);
+        std::printf("pid %lu\n", pi.dwProcessId);
+        int result = 0;
+        if (WaitForSingleObject(pi.hProcess, std::strtoul(a[0], nullptr, 10)) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(pi.hProcess, &code);
+            std::printf("exit %lu\n", code);
+        } else {
+            TerminateProcess(pi.hProcess, 1);
+            WaitForSingleObject(pi.hProcess, 5000);
+            std::printf("timeout\n");
+            result = 1;
+        }
+        CloseHandle(pi.hProcess);
+        return result;
+    }
+    if (cmd == "windows" && n == 1) {
+        for (HWND wnd : WindowsOf(std::strtoul(a[0], nullptr, 10))) {
+            char c[256] = {}, t[256] = {};
+            GetClassNameA(wnd, c, sizeof c);
+            GetWindowTextA(wnd, t, sizeof t);
+            std::printf("%s|%s|%s\n", c, t, IsWindowVisible(wnd) ? "visible" : "hidden");
+        }
+        return 0;
+    }
+    if (cmd == "closepid" && (n == 2 || n == 3)) {
+        const DWORD pid = std::strtoul(a[0], nullptr, 10);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        if (!process) {
+            std::printf("gone\n");
+            return 0;
+        }
+        DWORD code = 0;
+        if (GetExitCodeProcess(process, &code) && code != STILL_ACTIVE) {
+            std::printf("exit %lu\n", code);
+            CloseHandle(process);
+            return 0;
+        }
+        for (HWND wnd : WindowsOf(pid)) {
+            char c[256] = {};
+            GetClassNameA(wnd, c, sizeof c);
+            if (n == 3 ? std::strcmp(c, a[2]) == 0 : IsWindowVisible(wnd) != FALSE)
+                PostMessageA(wnd, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(process, std::strtoul(a[1], nullptr, 10)) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(process, &code);
+            std::printf("exit %lu\n", code);
+        } else {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            std::printf("terminated\n");
+        }
+        CloseHandle(process);
+        return 0;
+    }
+    if (cmd == "kill" && n == 1) {
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::strtoul(a[0], nullptr, 10));
+        if (!process) {
+            std::printf("gone\n");
+            return 0;
+        }
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+        std::printf("terminated\n");
+        return 0;
+    }
+    return Usage();
+}
