@@ -234,6 +234,10 @@ WORD TranslateOperatorKey(WORD key, TShiftState shift) {
     return key;
 }
 
+// Marks the key events that SetNumLock makes, so that the window does not take them as the
+// user's Num Lock key (which would switch the keypad's faces straight back).
+constexpr ULONG_PTR kSyntheticKeyTag = 0x43564E4C;
+
 // Brings the keyboard's Num Lock toggle to the wanted state by a synthetic key press.
 void SetNumLock(bool on) {
     BYTE state[256];
@@ -241,9 +245,9 @@ void SetNumLock(bool on) {
         return;
     if (static_cast<bool>(state[VK_NUMLOCK] & 1) == on)
         return;
-    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY, 0);
-    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
-    keybd_event(0, 0, 0, 0);
+    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY, kSyntheticKeyTag);
+    keybd_event(VK_NUMLOCK, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, kSyntheticKeyTag);
+    keybd_event(0, 0, 0, kSyntheticKeyTag);
 }
 
 } // namespace
@@ -862,6 +866,11 @@ LRESULT TfCVMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         ForceClose = true; // the close that ends the session is not refused
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (GetMessageExtraInfo() == static_cast<LPARAM>(kSyntheticKeyTag))
+            return 0; // our own Num Lock press: the toggle changes, the keypad does not
         break;
     }
     return TForm::WndProc(msg, wParam, lParam);

@@ -595,4 +595,23 @@ TEST_F(MainWindowTest, SecondFunctionsFromTheKeyboard) {
     EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
 }
 
+
+// With the keyboard's Num Lock off, the keypad's NumLock key switches the faces once: the
+// synthetic Num Lock press that turns the toggle on is not taken as the user's key.
+TEST_F(MainWindowTest, NumLockKeySwitchesOnceWhenTheToggleWasOff) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_NUMLOCK] &= ~1;
+    SetKeyboardState(state);
+    Click(Form->NumLock);
+    for (int i = 0; i < 5; ++i) {
+        Sleep(20);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(Form->NumLock->CurrentGlyph(), 3);
+    EXPECT_EQ(Form->Log->CurrentGlyph(), 2);
+    // No quick key fires for the code-0 event either.
+    EXPECT_EQ(X(), 0.0L);
+}
+
 } // namespace
