@@ -120,12 +120,12 @@ struct TLabelRow {
 
 // Each shadow ("b") lies beneath its white twin, two pixels right and down.
 const TLabelRow kAboutLabels[] = {
-    {&TfCVMain::AboutL3b, "AboutL3b", "\xA9 2026 Velmora", "Times New Roman", clBlack, 146, 122, 116, 21},
-    {&TfCVMain::AboutL2b, "AboutL2b", "by Velmora Software", "Times New Roman", clBlack, 122, 90, 159, 21},
+    {&TfCVMain::AboutL3b, "AboutL3b", "\xA9 2026", "Times New Roman", clBlack, 146, 122, 116, 21},
+    {&TfCVMain::AboutL2b, "AboutL2b", "by Velmora", "Times New Roman", clBlack, 122, 90, 159, 21},
     {&TfCVMain::AboutL1b, "AboutL1b", "Calculator 1.2", "Copperplate Gothic Bold", clBlack, 82, 58, 167, 21},
     {&TfCVMain::AboutL1, "AboutL1", "Calculator 1.2", "Copperplate Gothic Bold", clWhite, 80, 56, 167, 21},
-    {&TfCVMain::AboutL2, "AboutL2", "by Velmora Software", "Times New Roman", clWhite, 120, 88, 159, 21},
-    {&TfCVMain::AboutL3, "AboutL3", "\xA9 2026 Velmora", "Times New Roman", clWhite, 144, 120, 116, 21},
+    {&TfCVMain::AboutL2, "AboutL2", "by Velmora", "Times New Roman", clWhite, 120, 88, 159, 21},
+    {&TfCVMain::AboutL3, "AboutL3", "\xA9 2026", "Times New Roman", clWhite, 144, 120, 116, 21},
 };
 
 struct TMenuRow {

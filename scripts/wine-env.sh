@@ -101,6 +101,8 @@ wine_env_init_prefix() {
             _wine_env_reg 'HKCU\Software\Wine\Explorer\Desktops\Default' /v EnableShell /t REG_DWORD /d 1
         fi
         _wine_env_reg 'HKCU\Software\Wine\Drivers' /v Audio /d ""
+        # Times New Roman is not in Wine; its metric twin from fonts-liberation keeps widths as designed.
+        _wine_env_reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif'
     ) || {
         _wine_env_log "could not write the prefix's registry settings"
         return 1
