@@ -51,13 +51,7 @@ void TStackWindow::Redraw() {
             c->TextOut(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
     }
     // A sunken frame: shadow on the left and top, highlight on the right and bottom.
-    c->Pen.Color = clBtnShadow;
-    c->MoveTo(0, h - 1);
-    c->LineTo(0, 0);
-    c->LineTo(w - 1, 0);
-    c->Pen.Color = clBtnHighlight;
-    c->LineTo(w - 1, h - 1);
-    c->LineTo(0, h - 1);
+    DrawFrame(c, w, h, clBtnShadow, clBtnHighlight);
 
     TCanvasLock lock(this);
     if (lock.Ok())

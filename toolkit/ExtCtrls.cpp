@@ -56,17 +56,9 @@ void TTimer::Tick() {
 }
 
 void TBevel::Paint() {
-    TCanvas *c = Canvas();
-    const int w = Width(), h = Height();
-    const TColor first = Style == TBevelStyle::bsLowered ? clBtnShadow : clBtnHighlight;
-    const TColor second = Style == TBevelStyle::bsLowered ? clBtnHighlight : clBtnShadow;
-    c->Pen.Color = first;
-    c->MoveTo(0, h - 1);
-    c->LineTo(0, 0);
-    c->LineTo(w - 1, 0);
-    c->Pen.Color = second;
-    c->LineTo(w - 1, h - 1);
-    c->LineTo(0, h - 1);
+    const bool lowered = Style == TBevelStyle::bsLowered;
+    DrawFrame(Canvas(), Width(), Height(), lowered ? clBtnShadow : clBtnHighlight,
+              lowered ? clBtnHighlight : clBtnShadow);
 }
 
 TImage::TImage(TComponent *owner) : TGraphicControl(owner), picture_(new TBitmap) {}

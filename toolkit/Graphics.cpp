@@ -266,3 +266,13 @@ bool EnsureFontFamily(const char *family, const char *resourceName) {
     registered.reset(AddFontMemResourceEx(bytes, SizeofResource(module, info), nullptr, &count));
     return registered && count > 0;
 }
+
+void DrawFrame(TCanvas *canvas, int width, int height, TColor topLeft, TColor bottomRight) {
+    canvas->Pen.Color = topLeft;
+    canvas->MoveTo(0, height - 1);
+    canvas->LineTo(0, 0);
+    canvas->LineTo(width - 1, 0);
+    canvas->Pen.Color = bottomRight;
+    canvas->LineTo(width - 1, height - 1);
+    canvas->LineTo(0, height - 1);
+}

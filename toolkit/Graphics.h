@@ -109,6 +109,10 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// A one-pixel frame round (0, 0, width, height): topLeft along the left and top edges,
+// bottomRight along the right and bottom ones (shadow then highlight looks sunk in).
+void DrawFrame(TCanvas *canvas, int width, int height, TColor topLeft, TColor bottomRight);
+
 // Bits per pixel of the screen.
 int ScreenColorDepth();
 

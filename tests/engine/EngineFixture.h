@@ -4,8 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+// Keeps the compiler from folding a math call at build time, where it may round differently
+// from the run-time library that the engine calls.
+inline long double Opaque(long double v) {
+    volatile long double t = v;
+    return t;
+}
+
+// Equal with the sign of zero; any NaN equals any NaN.
+inline bool Same(long double a, long double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+inline std::string Show(long double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.21Lg", v);
+    return text;
+}
 
 class RecordingBeeper : public IBeeper {
 public:

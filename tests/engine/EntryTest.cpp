@@ -12,23 +12,6 @@
 
 namespace {
 
-long double Opaque(long double v) {
-    volatile long double t = v;
-    return t;
-}
-
-bool Same(long double a, long double b) {
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
-}
-
-std::string Show(long double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.21Lg", v);
-    return text;
-}
-
 // base^e by the run-time power function, times m: the way an entry's value is formed.
 long double Scaled(long double m, int base, long double e) { return std::pow(Opaque(base), Opaque(e)) * m; }
 

@@ -22,26 +22,6 @@ constexpr long double Degrees = static_cast<long double>(0.017453292519943295);
 constexpr long double Gradients = static_cast<long double>(0.015707963267948967);
 constexpr long double Pi = static_cast<long double>(3.141592653589793);
 
-// Keeps the compiler from folding a math call at build time, where it may round differently
-// from the run-time library that the engine calls.
-long double Opaque(long double v) {
-    volatile long double t = v;
-    return t;
-}
-
-// Equal with the sign of zero; any NaN equals any NaN.
-bool Same(long double a, long double b) {
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
-}
-
-std::string Show(long double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.21Lg", v);
-    return text;
-}
-
 using Levels = std::vector<long double>; // ten levels, X first
 
 // X and Y above a recognisable lower stack.
