@@ -12,9 +12,14 @@
 # scenario starts with a fresh copy of the program in C:\Corvane, no calculator running and the
 # settings of a first start; whatever it starts with `start_calculator` or `run_calculator` is ended
 # after it, pass or fail. winprobe (winprobe.cpp) is where new looks from the Windows side go.
+# The helpers most scenarios need: start_calculator (or keypad_ready, to type on the numeric keypad
+# too), press KEY... (real keys), click KEY... (real clicks on the keypad), read_x (X through the
+# clipboard), run_cases (keys and the X they must give, as a table), keypad_faces, set_setting and
+# get_setting (the registry), tray_click and tray_menu (the tray icon), check.
 set -uo pipefail
 
-SCENARIOS=(mouse_calculation single_instance command_line)
+SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
+    second_functions persistence tray kill)
 
 if (($# < 3)); then
     echo "usage: e2e.sh <Corvane.exe> <winprobe.exe> <artifacts folder> [scenario ...]" >&2
@@ -41,7 +46,7 @@ fatal() {
     fatal "DISPLAY and WINEPREFIX are not set: run inside the Wine test environment (scripts/test.sh, or source scripts/wine-env.sh and call wine_env_start)"
 [[ -f $WINEPREFIX/system.reg ]] || fatal "WINEPREFIX=$WINEPREFIX is not a prepared Wine prefix"
 xdpyinfo >/dev/null 2>&1 || fatal "no X server answers on DISPLAY=$DISPLAY"
-for tool in xdotool import convert compare "$WINE"; do
+for tool in xdotool import convert compare perl "$WINE"; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/install-deps.sh installs it)"
 done
 [[ -f $exe ]] || fatal "no program at $1"
@@ -62,7 +67,11 @@ probe() {
     local rc
     timeout 60 "$WINE" "$probe_exe" "$@" >"$work/probe.out" 2>"$work/probe.err" </dev/null
     rc=$?
-    cat "$work/probe.out"
+    if [[ -s $work/probe.out ]]; then
+        cat "$work/probe.out"
+    else # rare (seen under load); a silent failure would be hard to tell from a wrong answer
+        echo "(winprobe $1 said nothing; status $rc; $(head -c 300 "$work/probe.err" | tr '\n' ' '))"
+    fi
     return "$rc"
 }
 
@@ -81,7 +90,8 @@ reset_settings() {
     return 0
 }
 
-# start_calculator [ARGUMENT TEXT]: starts the calculator and waits for its main window; sets $pid.
+# start_calculator [ARGUMENT TEXT]: starts the calculator and waits until its main window is shown and
+# gets the keys; sets $pid.
 start_calculator() {
     local answer
     answer=$(probe launch "$CLASS" "$TITLE" 20000 "$APP${1:+ $1}")
@@ -90,6 +100,9 @@ start_calculator() {
         pid=${BASH_REMATCH[2]}
     fi
     [[ $answer == window* ]] || { echo "  the calculator did not open its window: $answer"; return 1; }
+    # Keys pressed before the window is the foreground window would go to the desktop.
+    answer=$(probe waitactive "$CLASS" "$TITLE" 5000) ||
+        { echo "  the calculator's window did not become the foreground window: $answer"; return 1; }
 }
 
 # run_calculator NAME [ARGUMENT TEXT]: starts the calculator in the background through `winprobe run`
@@ -97,6 +110,7 @@ start_calculator() {
 # (30 s, after which it was terminated).
 run_calculator() {
     local i line out="$work/run-$1.out"
+    : >"$out"
     timeout 90 "$WINE" "$probe_exe" run 30000 "$APP${2:+ $2}" </dev/null >"$out" 2>&1 &
     bg_jobs+=($!)
     pid=""
@@ -120,7 +134,8 @@ run_result() {
     sed -n 2p "$work/run-$1.out"
 }
 
-# Ends every calculator this script started: WM_CLOSE to its main window, terminated if it stays.
+# Ends every calculator this script started: its main window is closed as at the end of the Windows
+# session (a close alone would only hide it in the tray), terminated if it stays.
 end_calculators() {
     local p j
     for p in "${started[@]}"; do
@@ -136,6 +151,8 @@ end_calculators() {
 
 cleanup() {
     end_calculators
+    # Leave X's Num Lock as a new display has it, for whatever runs in this desktop next.
+    ((${numlock_touched:-0} == 0)) || numlock_off >/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -203,17 +220,16 @@ same_image() {
     [[ $diff == 0 ]]
 }
 
-# The X line of the stack display: the display lies at 144, 8 (169 x 41); X's text starts 21 pixels
-# below its top, one 18-pixel line under Y's. The crop leaves out the frame and the Y line.
-XLINE=(145 28 167 20)
-# await_xline steady|same|differ [REFERENCE]: shoots the X line until it is steady (two shots in a row
-# alike) and, for same or differ, alike or unlike the reference; at most about 5 s. Prints the last
-# shot's path; false if the condition was never met.
-await_xline() {
-    local mode=$1 ref=${2:-} prev="" cur="" i
+# await_region steady|same|differ REFERENCE LEFT TOP WIDTH HEIGHT: shoots that part of the main window
+# (client coordinates) until it is steady (two shots in a row alike) and, for same or differ, alike or
+# unlike the reference (ignored for steady); at most about 5 s. Prints the last shot's path; false if
+# the condition was never met.
+await_region() {
+    local mode=$1 ref=$2 prev="" cur="" i
+    shift 2
     for ((i = 0; i < 25; i++)); do
-        cur=$(mktemp --suffix=.png "$work/xline.XXXXXX") || return 1
-        screenshot "$work/root.png" && crop "$work/root.png" "$cur" "${XLINE[@]}" || return 1
+        cur=$(mktemp --suffix=.png "$work/region.XXXXXX") || return 1
+        screenshot "$work/root.png" && crop "$work/root.png" "$cur" "$@" || return 1
         if [[ -n $prev ]] && same_image "$prev" "$cur"; then
             case $mode in
             steady) break ;;
@@ -228,6 +244,12 @@ await_xline() {
     ((i < 25))
 }
 
+# The X line of the stack display: the display lies at 144, 8 (169 x 41); X's text starts 21 pixels
+# below its top, one 18-pixel line under Y's. The crop leaves out the frame and the Y line.
+XLINE=(145 28 167 20)
+# await_xline steady|same|differ [REFERENCE]: await_region on the X line.
+await_xline() { await_region "$1" "${2:-}" "${XLINE[@]}"; }
+
 # save_window_shot SCREENSHOT OUT: the main window cut out of a screenshot with an 8-pixel margin; where
 # the window touches the screen's edge the margin is filled with the desktop's colour.
 save_window_shot() {
@@ -239,6 +261,183 @@ save_window_shot() {
     background=$(convert "$1" -format "%[pixel:p{$((desktop_x + 1020)),$((desktop_y + 4))}]" info:)
     convert "$1" -crop "$((desktop_x + r + 8 - cx))x$((desktop_y + b + 8 - cy))+$cx+$cy" +repage \
         -background "$background" -splice "$((cx - x))x$((cy - y))" "$2"
+}
+
+# ---------------------------------------------------------------------------------------------------
+# Keyboard. Keys are real X key presses (`xdotool key`) named by X keysyms: Return, BackSpace, F12,
+# Num_Lock, shift+equal, ctrl+Insert, KP_Add, ...
+#
+# The numeric keypad's digits need care. Asked for KP_7, xdotool presses Num_Lock itself before it,
+# every time, whatever Num Lock's state: the calculator would take that as its NumLock key. So `press`
+# sends the same physical keys under their other names (KP_7 is sent as KP_Home), which xdotool types
+# without a modifier; with X's Num Lock on they arrive as the keypad's digits. keypad_ready turns it on.
+
+declare -A KEYPAD_DIGITS=(
+    [KP_0]=KP_Insert [KP_1]=KP_End [KP_2]=KP_Down [KP_3]=KP_Next [KP_4]=KP_Left
+    [KP_5]=KP_Begin [KP_6]=KP_Right [KP_7]=KP_Home [KP_8]=KP_Up [KP_9]=KP_Prior [KP_Decimal]=KP_Delete
+)
+
+# press KEY...: real key presses, one after the other, in whatever window has the focus.
+press() {
+    local key keys=()
+    for key in "$@"; do
+        keys+=("${KEYPAD_DIGITS[$key]:-$key}")
+    done
+    timeout 20 xdotool key --delay 30 "${keys[@]}" || { echo "  xdotool could not press $*"; return 1; }
+}
+
+# read_x: X as the calculator copies it to the clipboard (Ctrl+Insert), or "no text". The clipboard is
+# emptied first, so an old text is never taken for the answer; the copy is queued behind every key
+# pressed before it.
+read_x() {
+    probe emptyclipboard >/dev/null || { echo "clipboard busy"; return 1; }
+    press ctrl+Insert || return 1
+    probe clipboard 5000
+}
+
+# x_numlock: "on" or "off", the X server's Num Lock as the keys see it (winprobe numlock, with a real
+# press of the keypad's 1/End key). Only while no calculator runs: the key goes to winprobe's window.
+x_numlock() {
+    local out="$work/numlock.out" job i
+    : >"$out"
+    timeout 30 "$WINE" "$probe_exe" numlock 10000 </dev/null >"$out" 2>&1 &
+    job=$!
+    for ((i = 0; i < 100 && $(grep -c '^ready' "$out") == 0; i++)); do
+        sleep 0.1
+    done
+    sleep 0.2
+    timeout 10 xdotool key KP_End
+    wait "$job"
+    tail -n 1 "$out"
+}
+
+# numlock_off: turns the X server's Num Lock off and prints its state, "off" when that worked. Only
+# while no calculator runs: no window of ours has the focus then, so a Num Lock press only changes the
+# toggle, in X and Windows alike.
+numlock_touched=0
+numlock_off() {
+    local state i
+    for ((i = 0; i < 2; i++)); do
+        state=$(x_numlock)
+        [[ $state == on ]] || break
+        timeout 10 xdotool key Num_Lock
+    done
+    echo "$state"
+}
+
+# The numeric keypad's NumLock key (client coordinates) and how it looks: $work/numlock-first.png with
+# the first faces, $work/numlock-second.png lit, with the second faces (saved by keypad_ready).
+NUMLOCK_KEY=(152 64 33 25)
+
+# keypad_ready: starts the calculator so that the numeric keypad types digits, and checks that the
+# Num Lock key switches to the second faces and F12 back to the first. Afterwards the X server's Num
+# Lock is on, Windows' too, and the calculator knows it; leave Num Lock alone from then on.
+#
+# Why this way: the keypad follows the X server's Num Lock, which only a real Num Lock press changes.
+# The calculator keeps Windows' Num Lock on with synthetic presses, which X does not see; when the two
+# disagree, Wine brings them together at a later key with a Num Lock press of its own, and the
+# calculator takes that for its NumLock key. With X's Num Lock off before the start, one real Num Lock
+# press in the calculator turns both on together, and no synthetic press is needed afterwards. A later
+# Num Lock press turns X's off again while the calculator turns Windows' back on: only a second Num
+# Lock press may follow it, never another key.
+keypad_ready() {
+    local state lit
+    numlock_touched=1
+    check "X's Num Lock is off before the start" off "$(numlock_off)" || return 1
+    start_calculator || return 1
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    cp "$(await_region steady "" "${NUMLOCK_KEY[@]}")" "$work/numlock-first.png" || return 1
+    press Num_Lock || return 1
+    lit=$(await_region differ "$work/numlock-first.png" "${NUMLOCK_KEY[@]}") && state=lit || state=unchanged
+    check "the Num Lock key lights the keypad's NumLock key (second faces)" lit "$state" || return 1
+    cp "$lit" "$work/numlock-second.png"
+    cp "$lit" "$artifacts/numlock-second-faces.png"
+    press F12 || return 1
+    check "F12 returns to the first faces" first "$(keypad_faces first)" || return 1
+}
+
+# keypad_faces [first|second]: which faces the keypad shows, "first" or "second" (or "unknown"), read
+# from the NumLock key's look; given the expected answer, waits up to about 5 s for it.
+keypad_faces() {
+    local shot
+    case ${1:-} in
+    first) shot=$(await_region same "$work/numlock-first.png" "${NUMLOCK_KEY[@]}") ;;
+    second) shot=$(await_region same "$work/numlock-second.png" "${NUMLOCK_KEY[@]}") ;;
+    *) shot=$(await_region steady "" "${NUMLOCK_KEY[@]}") ;;
+    esac
+    if same_image "$shot" "$work/numlock-first.png"; then
+        echo first
+    elif same_image "$shot" "$work/numlock-second.png"; then
+        echo second
+    else
+        echo unknown
+    fi
+}
+
+# ---------------------------------------------------------------------------------------------------
+# Settings in the registry, read and written with `wine64 reg` from / (it would run a reg.exe from the
+# current folder). Reals are 8-byte little-endian doubles, shown by reg as 16 hex digits.
+
+SETTINGS_KEY='HKCU\Software\Velmora\Corvane'
+
+# set_setting NAME TYPE DATA: as `reg add` takes them (REG_DWORD 16, REG_BINARY 0000000000000440).
+set_setting() {
+    (cd / && timeout 30 "$WINE" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f) </dev/null >/dev/null 2>&1 ||
+        { echo "  cannot write the setting $1"; return 1; }
+}
+
+# get_setting NAME: "TYPE DATA" as stored (hex digits in lower case), or "missing".
+get_setting() {
+    local line
+    line=$(cd / && timeout 30 "$WINE" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null |
+        tr -d '\r' | awk -v name="$1" '$1 == name { print $2, tolower($3) }')
+    echo "${line:-missing}"
+}
+
+# double_hex NUMBER: the number as the registry holds a real (the hex digits of its 8 bytes).
+double_hex() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' -- "$1"; }
+
+# ---------------------------------------------------------------------------------------------------
+# The tray icon and the window's caption, clicked for real.
+
+# tray_click BUTTON [CLICKS]: clicks the calculator's tray icon. The scenarios run alone in the desktop,
+# so theirs is the only icon: the rightmost slot of the notification area. (The icon of a killed
+# program stays until the shell notices, within about 2 s.)
+tray_click() {
+    local area l t r b w
+    area=$(probe tray) || { echo "  no notification area: $area"; return 1; }
+    read -r l t r b w <<<"$area"
+    timeout 10 xdotool mousemove $((desktop_x + r - w / 2)) $((desktop_y + (t + b) / 2)) \
+        click --repeat "${2:-1}" --delay 80 "$1" || { echo "  xdotool could not click the tray icon"; return 1; }
+}
+
+# tray_menu Restore|Exit: opens the tray icon's menu with a real right-click and clicks the item:
+# Restore is its first item, Exit its last (a separator lies between them).
+tray_menu() {
+    local menu l t r b y
+    tray_click 3 || return 1
+    menu=$(probe menu "$pid" 5000) ||
+        { check "the tray icon's right-click opens the calculator's menu" open closed; return 1; }
+    read -r l t r b <<<"$menu"
+    case $1 in
+    Restore) y=$((t + 11)) ;;
+    Exit) y=$((b - 11)) ;;
+    esac
+    # Point first, then click: a tip the icon showed may still cover the item for a moment.
+    timeout 10 xdotool mousemove $((desktop_x + (l + r) / 2)) $((desktop_y + y)) sleep 0.5 click 1 ||
+        { echo "  xdotool could not click $1"; return 1; }
+}
+
+# click_close_button: a real click on the close button at the right end of the main window's caption.
+click_close_button() {
+    local rect l t r b origin cx cy border caption
+    rect=$(probe rect "$CLASS" "$TITLE") && origin=$(probe origin "$CLASS" "$TITLE") || return 1
+    read -r l t r b <<<"$rect"
+    read -r cx cy <<<"$origin"
+    border=$((cx - l)) caption=$((cy - t - border))
+    timeout 10 xdotool mousemove $((desktop_x + r - border - caption / 2 - 2)) \
+        $((desktop_y + t + border + caption / 2)) click 1 ||
+        { echo "  xdotool could not click the close button"; return 1; }
 }
 
 # ---------------------------------------------------------------------------------------------------
@@ -342,6 +541,224 @@ scenario_command_line() {
     check "exactly \"-u\" ends without opening the calculator" "exit 0" "$answer"
 }
 
+# run_cases CASE...: each case is "KEYS|X" (KEYS as for press, X as read_x gives it) or
+# "KEYS|X|FACES" (then also the faces the keypad shows afterwards). The cases run one after the
+# other in the same calculator; each starts by typing a number, which starts a new entry.
+run_cases() {
+    local c keys want faces
+    for c in "$@"; do
+        IFS='|' read -r keys want faces <<<"$c"
+        # shellcheck disable=SC2086 # the keys are blank-separated
+        press $keys || return 1
+        check "$keys gives X = $want" "$want" "$(read_x)"
+        [[ -z $faces ]] || check "and then the $faces faces" "$faces" "$(keypad_faces "$faces")"
+    done
+}
+
+# RPN arithmetic typed on the main keyboard and on the numeric keypad. The main keyboard's +, *, -, /
+# and . are translated to the keypad's; "=" without Shift, and "-", "/" and "." with Shift, do nothing.
+# The keys around the editing block work the function keys: backslash LOG, Pause the square root,
+# Insert SIN, Home COS, Page Up TAN (in radians), Delete LN, End the change of sign, the up arrow the
+# exchange, the down arrow the drop. (Not Scroll Lock, 1/x: Wine delivers each press of it twice.)
+scenario_keyboard_calculation() {
+    keypad_ready || return 1
+    run_cases \
+        '1 2 Return 3 0 shift+equal|42' \
+        '5 0 Return 9 minus|41' \
+        '8 6 Return 2 slash|43' \
+        '6 Return 8 shift+8|48' \
+        '1 period 2 5 Return 0 period 5 shift+equal|1.75' \
+        '1 2 7 BackSpace Return|12' \
+        '4 0 Return 4 equal shift+minus shift+slash shift+period shift+equal|44' \
+        'KP_7 KP_5 KP_Enter KP_3 KP_0 KP_Subtract|45' \
+        'KP_9 KP_Enter KP_7 KP_Multiply|63' \
+        'KP_1 KP_2 KP_6 KP_Enter KP_4 KP_Divide|31.5' \
+        'KP_2 KP_Decimal KP_5 KP_Enter KP_4 KP_Add|6.5' \
+        'KP_8 KP_0 Return KP_1 KP_9 shift+equal|99' \
+        '1 0 0 0 backslash|3' \
+        '1 6 Pause|4' \
+        '1 Insert|0.8414709848079' \
+        '0 Home|1' \
+        '1 Prior|1.557407724655' \
+        '1 Delete|0' \
+        '7 End Return|-7' \
+        '2 Return 5 Up|2' \
+        '6 Return 9 Down|6'
+    check "the keypad still shows its first faces" first "$(keypad_faces)"
+}
+
+# A fault shows its message and leaves the calculator usable: 1 ENTER 0 / reports the division by
+# zero; afterwards X is 1 and LAST X 0. An overflow in second faces (times keeps them) returns the
+# keypad to its first faces.
+scenario_fault() {
+    keypad_ready || return 1
+    press 1 Return 0 slash || return 1
+    check "1 ENTER 0 / shows the error" "Floating point division by zero" "$(probe box Error 10000)" || return 1
+    check "the error box has only an OK button" "1 OK" "$(probe buttons Error)"
+    probe press Error IDOK >/dev/null
+    check "the error box closes with OK" gone "$(probe waitgone '#32770' Error 5000)"
+    check "X is still 1" 1 "$(read_x)"
+    run_cases 'F12 Up|0|first' # LAST X
+    # 1E999 squared twice is 1E3996 (the exponent takes three digits), once more beyond the range.
+    press 1 Next 9 9 9 Return shift+8 Return shift+8 Return F12 shift+8 || return 1
+    check "1E3996 squared in second faces shows the overflow" "Floating point overflow" \
+        "$(probe box Error 10000)" || return 1
+    probe press Error IDOK >/dev/null
+    check "the keypad is back in its first faces" first "$(keypad_faces first)"
+    run_cases '3 Next 2 Return|300' # the first face of Page Down: E
+}
+
+# In base 16 the letter keys A to F are digits, and never memory quick keys; other letters are quick
+# keys: every slot with the letter pushes its value, the lower slot first. There is no options dialog
+# yet, so the base and the slots are stored before the start.
+scenario_hex_and_quick_keys() {
+    set_setting Base REG_DWORD 16 &&
+        set_setting MKey1 REG_DWORD 65 && set_setting MValue1 REG_BINARY "$(double_hex 7)" &&
+        set_setting MKey2 REG_DWORD 81 && set_setting MValue2 REG_BINARY "$(double_hex 2.5)" &&
+        set_setting MKey3 REG_DWORD 81 && set_setting MValue3 REG_BINARY "$(double_hex -4)" || return 1
+    start_calculator || return 1
+    run_cases \
+        'f f|255' \
+        'Return a b c d e f|11259375' \
+        'q|-4' \
+        'Down|2.5' \
+        'Down|11259375'
+}
+
+# Second functions through F12 and the Num Lock key: a second function is used once, then the keypad
+# returns to its first faces; digits and times keep the second faces. (keypad_ready has already
+# switched faces with Num Lock and F12.)
+scenario_second_functions() {
+    keypad_ready || return 1
+    run_cases \
+        '4 F12 Next|24|first' \
+        '2 Return F12 5 shift+8 Next|3628800|first' \
+        '6 Return 7 shift+8 F12 Up|7|first' \
+        '3 Next 2 Return|300|first'
+    press F12 KP_Divide || return 1
+    check "F12 and the keypad's divide put the window on top" topmost "$(probe topmost "$CLASS" "$TITLE")"
+    check "and return to the first faces" first "$(keypad_faces first)"
+    press F12 KP_Divide || return 1
+    check "again: the window is no longer on top" "not topmost" "$(probe topmost "$CLASS" "$TITLE")"
+    press F12 F12 || return 1
+    check "F12 twice: first faces" first "$(keypad_faces first)"
+    # Num Lock once more, and back (only Num Lock may follow Num Lock here; see keypad_ready).
+    press Num_Lock || return 1
+    check "Num Lock: second faces" second "$(keypad_faces second)"
+    press Num_Lock || return 1
+    check "Num Lock again: first faces" first "$(keypad_faces first)"
+    run_cases 'KP_5 Next 1 Return|50'
+}
+
+# type_stack VALUE...: types the values on the main keyboard with Enter between them; a value is
+# digits with an optional point, minus sign and exponent ("-2.25", "1E-5"). A minus sign is End (the
+# change of sign) after the digits it belongs to, the exponent starts with Page Down (E).
+type_stack() {
+    local v keys=() first=1
+    for v in "$@"; do
+        ((first)) || keys+=(Return)
+        first=0
+        type_digits "${v%%E*}"
+        if [[ $v == *E* ]]; then
+            keys+=(Next)
+            type_digits "${v#*E}"
+        fi
+    done
+    press "${keys[@]}"
+}
+type_digits() { # adds the keys of one signed number without exponent to keys
+    local d=${1#-} i
+    for ((i = 0; i < ${#d}; i++)); do
+        [[ ${d:i:1} == . ]] && keys+=(period) || keys+=("${d:i:1}")
+    done
+    [[ $1 == -* ]] && keys+=(End)
+    return 0
+}
+
+# read_stack N: X, Y, ... as the calculator copies them, N levels (each read, then dropped with the
+# down arrow), blank-separated.
+read_stack() {
+    local i out=()
+    for ((i = 0; i < $1; i++)); do
+        ((i == 0)) || press Down || return 1
+        out+=("$(read_x)")
+    done
+    echo "${out[*]}"
+}
+
+# Ten distinct values fill the whole stack; the tray menu's Exit ends the program, which saves them
+# ("Stack0" is X); the next start shows them again in the same order.
+scenario_persistence() {
+    local values=(1.5 -2.25 0.1 3E20 123456789 7 -0.001 42 1E-5 10) stored=() i want
+    start_calculator || return 1
+    type_stack "${values[@]}" || return 1
+    check "X before the exit" 10 "$(read_x)" || return 1
+    tray_menu Exit || return 1
+    check "Exit in the tray menu ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    for ((i = 0; i < 10; i++)); do
+        want="REG_BINARY $(double_hex "${values[9 - i]}")"
+        check "Stack$i holds ${values[9 - i]}" "$want" "$(get_setting "Stack$i")"
+    done
+    start_calculator || return 1
+    for ((i = 9; i >= 0; i--)); do
+        stored+=("${values[i]}")
+    done
+    check "the next start has the same stack, X first" "${stored[*]}" "$(read_stack 10)"
+}
+
+# With the tray icon on (the default), closing the window only hides it: the program lives on and a
+# second start is still refused. The tray icon brings it back: a double-click, or Restore in its menu.
+scenario_tray() {
+    local first how
+    start_calculator || return 1
+    first=$pid
+    for how in alt+F4 "the caption's close button"; do
+        if [[ $how == alt+F4 ]]; then
+            press alt+F4 || return 1
+        else
+            click_close_button || return 1
+        fi
+        check "closing with $how hides the window" hidden "$(probe wait "$CLASS" "$TITLE" 5000 hidden)" || return 1
+        check "the program is still running" running "$(probe waitexit "$first" 500)"
+        check "none of its windows is left on the screen (no taskbar button)" 0 \
+            "$(probe windows "$first" | grep -c '|visible$')"
+        if [[ $how == alt+F4 ]]; then
+            run_calculator second || return 1
+            check "a second start shows the message" "Velmora Calculator is already running." \
+                "$(probe box "$TITLE" 10000)"
+            probe press "$TITLE" IDOK >/dev/null
+            check "the second start ends with 0 after OK" "exit 0" "$(run_result second)"
+            pid=$first
+            tray_click 1 2 || return 1
+            check "a double-click on the tray icon shows the window again" visible \
+                "$(probe wait "$CLASS" "$TITLE" 5000 visible)"
+        else
+            tray_menu Restore || return 1
+            check "Restore in the tray menu shows the window again" visible \
+                "$(probe wait "$CLASS" "$TITLE" 5000 visible)"
+        fi
+        check "it is still the first process's window" "$first" "$(probe pid "$CLASS" "$TITLE")"
+    done
+}
+
+# A killed calculator writes nothing: the registry keeps the previous run's values, and the next
+# start finds them.
+scenario_kill() {
+    start_calculator || return 1
+    type_stack 5 6 || return 1
+    tray_menu Exit || return 1
+    check "the first run ends" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    start_calculator || return 1
+    check "the second run starts with the first run's X" 6 "$(read_x)"
+    type_stack 7 8 9 || return 1
+    check "X before the kill" 9 "$(read_x)"
+    check "the second run is killed" terminated "$(probe kill "$pid")"
+    check "Stack0 still holds the first run's X" "REG_BINARY $(double_hex 6)" "$(get_setting Stack0)"
+    check "Stack1 still holds the first run's Y" "REG_BINARY $(double_hex 5)" "$(get_setting Stack1)"
+    start_calculator || return 1
+    check "the third run finds the first run's stack" "6 5" "$(read_stack 2)"
+}
+
 # ---------------------------------------------------------------------------------------------------
 
 if other=$(probe pid "$CLASS" "$TITLE"); then
@@ -360,13 +777,14 @@ for name in "${SCENARIOS[@]}"; do
     install_program || fatal "cannot copy the program into $WINEPREFIX/drive_c/Corvane"
     reset_settings
     scenario_failed=0
+    began=$SECONDS
     "scenario_$name" || scenario_failed=1
     end_calculators
     if ((scenario_failed)); then
-        echo "FAIL: $name"
+        echo "FAIL: $name ($((SECONDS - began)) s)"
         failed=$((failed + 1))
     else
-        echo "PASS: $name"
+        echo "PASS: $name ($((SECONDS - began)) s)"
         passed=$((passed + 1))
     fi
 done

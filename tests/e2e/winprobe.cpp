@@ -8,7 +8,8 @@
 //   origin <class> <title>           screen position of the client area's top-left corner
 //   rect <class> <title>             window rectangle on the screen: left top right bottom
 //   exists <class> <title>           "visible" or "hidden"
-//   wait <class> <title> <ms>        until the window exists; then as exists
+//   wait <class> <title> <ms> [visible|hidden]
+//                                    until the window exists (and is in that state); then as exists
 //   waitgone <class> <title> <ms>    until no such window exists
 //   pid <class> <title>              the id of the process that owns the window
 //   hide|show <class> <title>        ShowWindow from outside
@@ -25,12 +26,34 @@
 //                                    "pid <pid>" at once and "exit <code>" when it ends; when
 //                                    the time is up it is terminated and "timeout" printed
 //   windows <pid>                    the process's top-level windows: "class|title|visible"
-//   closepid <pid> <ms> [<class>]    posts WM_CLOSE to the process's top-level windows of that
-//                                    class (default: its visible ones) and waits for it to end
+//   closepid <pid> <ms> [<class>]    closes the process's top-level windows of that class (default:
+//                                    its visible ones) the way the end of the Windows session does,
+//                                    WM_QUERYENDSESSION and then WM_CLOSE (so that a program which
+//                                    only hides on a close still ends), and waits for it to end
 //                                    ("exit <code>"); if it does not, terminates it ("terminated");
 //                                    "gone" if there was no such process
 //   kill <pid>                       terminates the process at once, as a crash or the task manager
 //                                    would ("terminated", or "gone")
+//   waitexit <pid> <ms>              waits for the process to end: "exit <code>", "gone" if there
+//                                    was no such process, "running" (and 1) when the time is up
+//   clipboard [<ms>]                 the clipboard's text (CF_TEXT) as it is, then a line end; with
+//                                    a time, waits that long for text to be there; "no text" (and
+//                                    1) when there is none
+//   emptyclipboard                   empties the clipboard
+//   waitactive <class> <title> <ms>  waits until the window is the foreground window, the one that
+//                                    gets the keys: "active", or "inactive" (and 1)
+//   topmost <class> <title>          "topmost" or "not topmost" (the WS_EX_TOPMOST style)
+//   tray                             the taskbar's notification area: "left top right bottom
+//                                    slot_width" in screen coordinates. The shell draws the icons
+//                                    itself, right-aligned, each in a slot of the small icon's size
+//                                    and a 2-pixel border: the first icon added is the rightmost
+//   menu <pid> <ms>                  waits until the process shows a popup menu ("#32768") and
+//                                    prints its rectangle: left top right bottom
+//   numlock <ms>                     the X server's Num Lock, as it stands for the keys: opens a
+//                                    small window in front, prints "ready" and waits for the
+//                                    numeric keypad's 1/End key, which the script then presses;
+//                                    "on" when it arrives as the keypad's 1, "off" as End, "no
+//                                    key" (and 1) when none came in time
 #include <windows.h>
 
 #include <fcntl.h>
@@ -156,13 +179,38 @@ BOOL CALLBACK PrintButton(HWND child, LPARAM) {
     return TRUE;
 }
 
+// Another process may hold the clipboard open for a moment: tries for up to 2 s.
+bool OpenTheClipboard() {
+    return WaitFor(2000, [] { return OpenClipboard(nullptr) != FALSE; });
+}
+
+// The clipboard's CF_TEXT, up to its terminator; false when there is none.
+bool ClipboardText(std::string &text) {
+    if (!OpenTheClipboard())
+        return false;
+    bool found = false;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char *p = static_cast<const char *>(GlobalLock(data))) {
+            text.assign(p, strnlen(p, GlobalSize(data)));
+            found = true;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return found;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: winprobe client|origin|rect|exists|pid|hide|show <class> <title>\n"
                          "       winprobe wait|waitgone <class> <title> <ms>\n"
+                         "       winprobe wait <class> <title> <ms> visible|hidden\n"
                          "       winprobe box <caption> <ms> | buttons <caption> | press <caption> <id>\n"
                          "       winprobe launch <class> <title> <ms> <command line>\n"
                          "       winprobe run <ms> <command line>\n"
-                         "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n");
+                         "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n"
+                         "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
+                         "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
+                         "       winprobe clipboard [<ms>] | emptyclipboard\n");
     return 2;
 }
 
@@ -217,6 +265,20 @@ int main(int argc, char **argv) {
             std::printf("%s\n", want ? "visible" : "hidden");
         }
         return 0;
+    }
+    if (cmd == "wait" && n == 4) {
+        const bool visible = std::strcmp(a[3], "visible") == 0;
+        if (!visible && std::strcmp(a[3], "hidden") != 0)
+            return Usage();
+        HWND wnd = nullptr;
+        const bool reached = WaitFor(std::strtoul(a[2], nullptr, 10), [&] {
+            wnd = Find(a[0], a[1]);
+            return wnd && (IsWindowVisible(wnd) != FALSE) == visible;
+        });
+        if (!wnd)
+            return NotFound();
+        std::printf("%s\n", IsWindowVisible(wnd) ? "visible" : "hidden");
+        return reached ? 0 : 1;
     }
     if ((cmd == "wait" || cmd == "waitgone") && n == 3) {
         const DWORD ms = std::strtoul(a[2], nullptr, 10);
@@ -325,8 +387,11 @@ int main(int argc, char **argv) {
         for (HWND wnd : WindowsOf(pid)) {
             char c[256] = {};
             GetClassNameA(wnd, c, sizeof c);
-            if (n == 3 ? std::strcmp(c, a[2]) == 0 : IsWindowVisible(wnd) != FALSE)
+            if (n == 3 ? std::strcmp(c, a[2]) == 0 : IsWindowVisible(wnd) != FALSE) {
+                DWORD_PTR answer = 0;
+                SendMessageTimeoutA(wnd, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer);
                 PostMessageA(wnd, WM_CLOSE, 0, 0);
+            }
         }
         if (WaitForSingleObject(process, std::strtoul(a[1], nullptr, 10)) == WAIT_OBJECT_0) {
             GetExitCodeProcess(process, &code);
@@ -349,6 +414,135 @@ int main(int argc, char **argv) {
         WaitForSingleObject(process, 5000);
         CloseHandle(process);
         std::printf("terminated\n");
+        return 0;
+    }
+    if (cmd == "clipboard" && n <= 1) {
+        std::string text;
+        bool found = false;
+        WaitFor(n == 1 ? std::strtoul(a[0], nullptr, 10) : 0, [&] { return found = ClipboardText(text); });
+        if (!found) {
+            std::printf("no text\n");
+            return 1;
+        }
+        std::printf("%s\n", text.c_str());
+        return 0;
+    }
+    if (cmd == "emptyclipboard" && n == 0) {
+        if (!OpenTheClipboard()) {
+            std::printf("clipboard busy\n");
+            return 1;
+        }
+        EmptyClipboard();
+        CloseClipboard();
+        std::printf("empty\n");
+        return 0;
+    }
+    if (cmd == "waitexit" && n == 2) {
+        const DWORD pid = std::strtoul(a[0], nullptr, 10);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (!process) {
+            std::printf("gone\n");
+            return 0;
+        }
+        if (WaitForSingleObject(process, std::strtoul(a[1], nullptr, 10)) != WAIT_OBJECT_0) {
+            CloseHandle(process);
+            std::printf("running\n");
+            return 1;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        std::printf("exit %lu\n", code);
+        return 0;
+    }
+    if (cmd == "waitactive" && n == 3) {
+        HWND wnd = nullptr;
+        const bool active = WaitFor(std::strtoul(a[2], nullptr, 10), [&] {
+            wnd = Find(a[0], a[1]);
+            return wnd && GetForegroundWindow() == wnd;
+        });
+        if (!wnd)
+            return NotFound();
+        std::printf("%s\n", active ? "active" : "inactive");
+        return active ? 0 : 1;
+    }
+    if (cmd == "topmost" && n == 2) {
+        HWND wnd = Find(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        std::printf("%s\n", (GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "topmost" : "not topmost");
+        return 0;
+    }
+    if (cmd == "numlock" && n == 1) {
+        // A window of our own takes the keyboard focus and waits for the numeric keypad's 1/End
+        // key, which the script presses: it arrives as the keypad's 1 when the X server's Num Lock
+        // is on and as End when it is off. (GetKeyState's toggle is Windows' own and lags behind X's:
+        // in a new process it answered "off" here with X's Num Lock on.)
+        static UINT key = 0;
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = [](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+            if (msg == WM_KEYDOWN && (w == VK_NUMPAD1 || w == VK_END)) {
+                key = static_cast<UINT>(w);
+                DestroyWindow(wnd);
+            } else if (msg == WM_TIMER) {
+                DestroyWindow(wnd);
+            } else if (msg == WM_DESTROY) {
+                PostQuitMessage(0);
+            }
+            return DefWindowProcA(wnd, msg, w, l);
+        };
+        wc.lpszClassName = "WinprobeKeys";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        RegisterClassA(&wc);
+        HWND wnd = CreateWindowExA(WS_EX_TOPMOST, "WinprobeKeys", "winprobe keys", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                   400, 300, 120, 40, nullptr, nullptr, nullptr, nullptr);
+        if (!wnd)
+            return NotFound();
+        SetForegroundWindow(wnd);
+        SetFocus(wnd);
+        SetTimer(wnd, 1, std::strtoul(a[0], nullptr, 10), nullptr);
+        std::printf("ready\n");
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!key) {
+            std::printf("no key\n");
+            return 1;
+        }
+        std::printf("%s\n", key == VK_NUMPAD1 ? "on" : "off");
+        return 0;
+    }
+    if (cmd == "tray" && n == 0) {
+        HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+        if (!tray || !IsWindowVisible(tray))
+            return NotFound();
+        RECT r;
+        GetClientRect(tray, &r);
+        MapWindowPoints(tray, nullptr, reinterpret_cast<POINT *>(&r), 2);
+        std::printf("%ld %ld %ld %ld %d\n", r.left, r.top, r.right, r.bottom, GetSystemMetrics(SM_CXSMICON) + 4);
+        return 0;
+    }
+    if (cmd == "menu" && n == 2) {
+        const DWORD pid = std::strtoul(a[0], nullptr, 10);
+        HWND menu = nullptr;
+        const bool shown = WaitFor(std::strtoul(a[1], nullptr, 10), [&] {
+            for (HWND wnd : WindowsOf(pid)) {
+                char c[64] = {};
+                GetClassNameA(wnd, c, sizeof c);
+                if (std::strcmp(c, "#32768") == 0 && IsWindowVisible(wnd)) {
+                    menu = wnd;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!shown)
+            return NotFound();
+        RECT r;
+        GetWindowRect(menu, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return 0;
     }
     return Usage();
