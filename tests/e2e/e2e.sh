@@ -99,7 +99,12 @@ start_calculator() {
         started+=("${BASH_REMATCH[2]}")
         pid=${BASH_REMATCH[2]}
     fi
-    [[ $answer == window* ]] || { echo "  the calculator did not open its window: $answer"; return 1; }
+    if [[ $answer != window* ]]; then
+        echo "  the calculator did not open its window: $answer"
+        [[ $answer == timeout* ]] && echo "  its windows: $(probe windows "$pid" | tr '\n' ' ')" &&
+            echo "  a message box: $(probe box '*' 0)"
+        return 1
+    fi
     # Keys pressed before the window is the foreground window would go to the desktop.
     answer=$(probe waitactive "$CLASS" "$TITLE" 5000) ||
         { echo "  the calculator's window did not become the foreground window: $answer"; return 1; }

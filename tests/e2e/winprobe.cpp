@@ -221,6 +221,21 @@ int NotFound() {
 
 } // namespace
 
+// The window of "numlock": remembers whether the keypad's 1/End key came as 1 or as End.
+UINT numLockProbeKey = 0;
+
+LRESULT CALLBACK NumLockProbeProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_KEYDOWN && (w == VK_NUMPAD1 || w == VK_END)) {
+        numLockProbeKey = static_cast<UINT>(w);
+        DestroyWindow(wnd);
+    } else if (msg == WM_TIMER) {
+        DestroyWindow(wnd);
+    } else if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(wnd, msg, w, l);
+}
+
 int main(int argc, char **argv) {
     // Plain "\n" line ends and no buffering: the answers are read by shell scripts, also while a
     // subcommand is still waiting.
@@ -478,19 +493,8 @@ int main(int argc, char **argv) {
         // key, which the script presses: it arrives as the keypad's 1 when the X server's Num Lock
         // is on and as End when it is off. (GetKeyState's toggle is Windows' own and lags behind X's:
         // in a new process it answered "off" here with X's Num Lock on.)
-        static UINT key = 0;
         WNDCLASSA wc{};
-        wc.lpfnWndProc = [](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-            if (msg == WM_KEYDOWN && (w == VK_NUMPAD1 || w == VK_END)) {
-                key = static_cast<UINT>(w);
-                DestroyWindow(wnd);
-            } else if (msg == WM_TIMER) {
-                DestroyWindow(wnd);
-            } else if (msg == WM_DESTROY) {
-                PostQuitMessage(0);
-            }
-            return DefWindowProcA(wnd, msg, w, l);
-        };
+        wc.lpfnWndProc = NumLockProbeProc;
         wc.lpszClassName = "WinprobeKeys";
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         RegisterClassA(&wc);
@@ -507,11 +511,11 @@ int main(int argc, char **argv) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (!key) {
+        if (!numLockProbeKey) {
             std::printf("no key\n");
             return 1;
         }
-        std::printf("%s\n", key == VK_NUMPAD1 ? "on" : "off");
+        std::printf("%s\n", numLockProbeKey == VK_NUMPAD1 ? "on" : "off");
         return 0;
     }
     if (cmd == "tray" && n == 0) {
