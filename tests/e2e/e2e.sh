@@ -151,7 +151,13 @@ end_calculators() {
         wait "$j" 2>/dev/null
     done
     bg_jobs=()
-    probe waitgone "$CLASS" "$TITLE" 5000 >/dev/null
+    # Any calculator left now would refuse the next scenario's starts: end it, and count it as a fault.
+    if ! probe waitgone "$CLASS" "$TITLE" 5000 >/dev/null && p=$(probe pid "$CLASS" "$TITLE"); then
+        echo "  a calculator (process $p, windows: $(probe windows "$p" | tr '\n' ' ')) was left running"
+        probe kill "$p" >/dev/null
+        probe waitgone "$CLASS" "$TITLE" 5000 >/dev/null
+        scenario_failed=1
+    fi
 }
 
 cleanup() {
