@@ -161,10 +161,6 @@ const TMenuRow kTrayItems[] = {
 };
 
 // Window sizes: client area, the display's left edge and height, and the keypad.
-struct TSizeRow {
-    int ClientWidth, ClientHeight, DisplayLeft, DisplayHeight;
-    bool Keypad;
-};
 constexpr TSizeRow kSmall{185, 57, 8, 41, false};
 constexpr TSizeRow kMedium{185, 201, 8, 185, false};
 constexpr TSizeRow kLarge{321, 233, 144, 41, true};
@@ -672,30 +668,30 @@ void TfCVMain::FormKeyUp(TObject *, WORD &key, TShiftState) { ReleaseKeyButton(k
 
 // ---- Sizes, on-top, about, help ----
 
-void TfCVMain::ApplySize(int clientWidth, int clientHeight, int displayLeft, int displayHeight, bool keypad) {
-    SetClientHeight(clientHeight);
-    SetClientWidth(clientWidth);
-    StackWindow->SetLeft(displayLeft);
-    StackWindow->SetHeight(displayHeight);
-    ShowKeypad(keypad);
+void TfCVMain::ApplySize(const TSizeRow &size) {
+    SetClientHeight(size.ClientHeight);
+    SetClientWidth(size.ClientWidth);
+    StackWindow->SetLeft(size.DisplayLeft);
+    StackWindow->SetHeight(size.DisplayHeight);
+    ShowKeypad(size.Keypad);
 }
 
 void TfCVMain::SmallClick(TObject *) {
     PlaySound();
     Small->SetChecked(true);
-    ApplySize(kSmall.ClientWidth, kSmall.ClientHeight, kSmall.DisplayLeft, kSmall.DisplayHeight, kSmall.Keypad);
+    ApplySize(kSmall);
 }
 
 void TfCVMain::MediumClick(TObject *) {
     PlaySound();
     Medium->SetChecked(true);
-    ApplySize(kMedium.ClientWidth, kMedium.ClientHeight, kMedium.DisplayLeft, kMedium.DisplayHeight, kMedium.Keypad);
+    ApplySize(kMedium);
 }
 
 void TfCVMain::LargeClick(TObject *) {
     PlaySound();
     Large->SetChecked(true);
-    ApplySize(kLarge.ClientWidth, kLarge.ClientHeight, kLarge.DisplayLeft, kLarge.DisplayHeight, kLarge.Keypad);
+    ApplySize(kLarge);
 }
 
 void TfCVMain::ApplyCheckedSize() {

@@ -13,6 +13,12 @@ constexpr UINT WM_TRAYNOTIFY = WM_APP + 100;
 extern const char *const AppTitle;    // "Velmora Calculator"
 extern const char *const SettingsKey; // under HKEY_CURRENT_USER
 
+// A window size: client area, the display's left edge and height, and the keypad.
+struct TSizeRow {
+    int ClientWidth, ClientHeight, DisplayLeft, DisplayHeight;
+    bool Keypad;
+};
+
 class TfCVMain : public TForm {
 public:
     explicit TfCVMain(TComponent *owner);
@@ -102,7 +108,7 @@ protected:
 
 private:
     void CreateControls();
-    void ApplySize(int clientWidth, int clientHeight, int displayLeft, int displayHeight, bool keypad);
+    void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
     TModeButton *twoFace_[15] = {};
 };

@@ -28,12 +28,6 @@ struct Snapshot {
 
 class EntryTest : public EngineTest {
 protected:
-    // As the fixture's Type, with "E" always the exponent key (hex digit E goes by its code).
-    void Type(const char *text) {
-        for (const char *c = text; *c; ++c)
-            Engine.SendKey(KeyOf(*c));
-    }
-    static int KeyOf(char c) { return c == 'E' ? kcExp : CodeOf(c); }
 
     // Ends any entry and starts the next case from a known stack.
     void Restart(int base) {
@@ -191,7 +185,7 @@ TEST_F(EntryTest, RefusedKeysBeepAndChangeNothing) {
         ASSERT_TRUE(Beeper.Beeps.empty()) << "the keys before the refused one are accepted";
         const Snapshot before = Take();
         const std::string line = Engine.InputDisplay();
-        Engine.SendKey(KeyOf(c.refused));
+        Engine.SendKey(CodeOf(c.refused));
         EXPECT_EQ(Beeper.Beeps, std::vector<unsigned>{BeepRefused});
         ExpectUnchanged(before);
         EXPECT_EQ(Engine.InputDisplay(), line);
@@ -429,7 +423,7 @@ TEST_F(EntryTest, AnEntryThatOverflowsFaultsAndLosesNoOtherValue) {
         Restart(16);
         Type(c.keys);
         try {
-            Engine.SendKey(KeyOf(c.last));
+            Engine.SendKey(CodeOf(c.last));
             ADD_FAILURE() << "no fault; X = " << Show(X());
         } catch (const Exception &e) {
             EXPECT_EQ(e.Message, "Floating point overflow");

@@ -39,12 +39,6 @@ constexpr long double LastXBefore = 0.125L; // LAST X before every case
 
 class KeysTest : public EngineTest {
 protected:
-    // As the fixture's Type, with "E" always the exponent key (hex digit E goes by its code).
-    void Type(const char *text) {
-        for (const char *c = text; *c; ++c)
-            Engine.SendKey(KeyOf(*c));
-    }
-    static int KeyOf(char c) { return c == 'E' ? kcExp : CodeOf(c); }
 
     void SetLevels(const Levels &v) {
         for (int d = 9; d >= 0; --d)
@@ -69,7 +63,7 @@ protected:
             case 'p': Engine.SendKey(kcPi); break;
             case '?': Engine.SendKey(1044); break;
             case 'P': Engine.PushOver(7); break;
-            default: Engine.SendKey(KeyOf(*c)); break;
+            default: Engine.SendKey(CodeOf(*c)); break;
             }
         }
     }
