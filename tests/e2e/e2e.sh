@@ -63,15 +63,24 @@ bg_jobs=() # shell jobs running `winprobe run`
 
 # probe ARGS...: runs winprobe and prints its answer; its exit status is winprobe's. The output goes
 # through a file, never a pipe, so that nothing Wine starts can keep a pipe open.
+#
+# Every subcommand of winprobe answers with at least one line (its stdout is unbuffered), so an empty
+# answer means the probe process itself never got to run: Wine occasionally fails to start a process
+# while another one is ending (seen under load, status 1, nothing on stderr). That says nothing about
+# the calculator, so the probe is started again, at most twice; the retries are logged.
 probe() {
-    local rc
-    timeout 60 "$WINE" "$probe_exe" "$@" >"$work/probe.out" 2>"$work/probe.err" </dev/null
-    rc=$?
-    if [[ -s $work/probe.out ]]; then
-        cat "$work/probe.out"
-    else # rare (seen under load); a silent failure would be hard to tell from a wrong answer
-        echo "(winprobe $1 said nothing; status $rc; $(head -c 300 "$work/probe.err" | tr '\n' ' '))"
-    fi
+    local rc attempt
+    for attempt in 1 2 3; do
+        timeout 60 "$WINE" "$probe_exe" "$@" >"$work/probe.out" 2>"$work/probe.err" </dev/null
+        rc=$?
+        if [[ -s $work/probe.out ]]; then
+            cat "$work/probe.out"
+            return "$rc"
+        fi
+        echo "  (winprobe $1 did not run, attempt $attempt: status $rc; $(head -c 300 "$work/probe.err" | tr '\n' ' '))" >&2
+        sleep 0.5
+    done
+    echo "(winprobe $1 said nothing; status $rc)"
     return "$rc"
 }
 
@@ -114,19 +123,29 @@ start_calculator() {
 # and sets $pid to its process id; `run_result NAME` then prints how it ended: "exit N", or "timeout"
 # (30 s, after which it was terminated).
 run_calculator() {
-    local i line out="$work/run-$1.out"
-    : >"$out"
-    timeout 90 "$WINE" "$probe_exe" run 30000 "$APP${2:+ $2}" </dev/null >"$out" 2>&1 &
-    bg_jobs+=($!)
+    local i line job attempt out="$work/run-$1.out"
     pid=""
-    for ((i = 0; i < 100; i++)); do
-        line=$(head -n 1 "$out")
-        if [[ $line =~ ^pid\ ([0-9]+) ]]; then
-            pid=${BASH_REMATCH[1]}
-            started+=("$pid")
-            return 0
-        fi
-        sleep 0.1
+    for attempt in 1 2 3; do
+        : >"$out"
+        timeout 90 "$WINE" "$probe_exe" run 30000 "$APP${2:+ $2}" </dev/null >"$out" 2>&1 &
+        job=$!
+        bg_jobs+=("$job")
+        for ((i = 0; i < 100; i++)); do
+            line=$(head -n 1 "$out")
+            if [[ $line =~ ^pid\ ([0-9]+) ]]; then
+                pid=${BASH_REMATCH[1]}
+                started+=("$pid")
+                return 0
+            fi
+            # A probe that ended without a word never ran (see probe); start it again.
+            if ! kill -0 "$job" 2>/dev/null && [[ ! -s $out ]]; then
+                echo "  (winprobe run did not run, attempt $attempt)" >&2
+                break
+            fi
+            sleep 0.1
+        done
+        # Only a probe that ended without a word is started again.
+        { kill -0 "$job" 2>/dev/null || [[ -s $out ]]; } && break
     done
     echo "  the calculator did not start: $(cat "$out")"
     return 1
