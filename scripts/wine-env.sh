@@ -128,13 +128,20 @@ _wine_env_start_desktop() {
         _wine_env_log "the prefix does not run programs"
         return 1
     }
-    for ((i = 0; i < 200; i++)); do # up to 20 s
+    # Up to 60 s: on a busy machine the desktop can take long. If the desktop program ends without a
+    # window (seen under load), it is started once more.
+    for ((i = 0; i < 600; i++)); do
         if xdotool search --name 'Wine desktop' >/dev/null 2>&1; then
             return 0
         fi
+        if ((i % 50 == 49)) && ! kill -0 "$_wine_env_desktop_pid" 2>/dev/null; then
+            _wine_env_log "the virtual desktop ended without a window; starting it again"
+            "$CORVANE_WINE" explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &
+            _wine_env_desktop_pid=$!
+        fi
         sleep 0.1
     done
-    _wine_env_log "the virtual desktop did not appear"
+    _wine_env_log "the virtual desktop did not appear in 60 s"
     return 1
 }
 
