@@ -11,15 +11,6 @@ set -uo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." || exit 1
 root=$PWD
-# The program's own folder in the build tree, where its companion files (help, sound) lie beside it.
-exe=""
-for candidate in "$root/build/win64/Corvane.exe" "$root/build/win64/mainwindow/Corvane.exe"; do
-    if [[ -f $candidate ]]; then
-        exe=$candidate
-        break
-    fi
-done
-
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
 
@@ -30,16 +21,18 @@ for preset in native win64 win32; do
     cmake --build --preset "$preset" -j "$(nproc)" || exit 1
 done
 
+# The program's own folder in the build tree, where its companion files (help, sound) lie beside it.
+exe=""
+for candidate in "$root/build/win64/Corvane.exe" "$root/build/win64/mainwindow/Corvane.exe"; do
+    if [[ -f $candidate ]]; then
+        exe=$candidate
+        break
+    fi
+done
+
 if [[ -z $exe ]]; then
-    echo
-    echo "The calculator window is not built yet: only the calculation engine and its tests exist so far."
-    echo "Built:"
-    find build/native build/win64 build/win32 \
-        \( -name CMakeFiles -o -name googletest \) -prune -o \
-        -type f \( -name 'libcorvane*.a' -o -name '*.exe' -o \( -perm -u+x ! -name '*.*' \) \) -print |
-        sort | sed 's/^/  /'
-    echo "Run every test with scripts/test.sh."
-    exit 0
+    echo "The build did not produce Corvane.exe (looked in build/win64)." >&2
+    exit 1
 fi
 
 if [[ -n ${DISPLAY:-} ]]; then
