@@ -93,6 +93,19 @@ protected:
             Engine.Stack->Push(v[d]);
     }
 
+    // The entry buffers hold nothing typed: the mantissa and exponent are their "0" placeholders and
+    // every entry flag is off.
+    void ExpectEmptyEntryBuffers() const {
+        EXPECT_STREQ(Engine.Mantissa, "0");
+        EXPECT_STREQ(Engine.Exponent, "0");
+        EXPECT_EQ(Engine.MantissaLen, 0);
+        EXPECT_EQ(Engine.ExponentLen, 0);
+        EXPECT_FALSE(Engine.PointOn);
+        EXPECT_FALSE(Engine.ExpOn);
+        EXPECT_FALSE(Engine.MantissaNeg);
+        EXPECT_FALSE(Engine.ExponentNeg);
+    }
+
     RecordingBeeper Beeper;
     TStackEngine Engine;
 };

@@ -347,14 +347,7 @@ TEST_F(EntryTest, ResetInputEmptiesTheBuffersButKeepsTheNumberBeingTyped) {
     Engine.ResetInput();
     EXPECT_TRUE(Engine.Entering);
     EXPECT_EQ(Engine.InputDisplay(), "X: 0");
-    EXPECT_STREQ(Engine.Mantissa, "0");
-    EXPECT_STREQ(Engine.Exponent, "0");
-    EXPECT_EQ(Engine.MantissaLen, 0);
-    EXPECT_EQ(Engine.ExponentLen, 0);
-    EXPECT_FALSE(Engine.PointOn);
-    EXPECT_FALSE(Engine.ExpOn);
-    EXPECT_FALSE(Engine.MantissaNeg);
-    EXPECT_FALSE(Engine.ExponentNeg);
+    ExpectEmptyEntryBuffers();
     EXPECT_EQ(X(), Scaled(12.5L, 10, -3)) << "X keeps the old value";
 
     Type("3");

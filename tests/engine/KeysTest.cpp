@@ -314,14 +314,7 @@ TEST_F(KeysTest, PushOverResetsTheEntryAndLeavesLastX) {
     EXPECT_FALSE(Engine.Entering);
     EXPECT_FALSE(Engine.ReplaceX);
     EXPECT_EQ(Engine.LastX, LastXBefore);
-    EXPECT_STREQ(Engine.Mantissa, "0");
-    EXPECT_STREQ(Engine.Exponent, "0");
-    EXPECT_EQ(Engine.MantissaLen, 0);
-    EXPECT_EQ(Engine.ExponentLen, 0);
-    EXPECT_FALSE(Engine.PointOn);
-    EXPECT_FALSE(Engine.ExpOn);
-    EXPECT_FALSE(Engine.MantissaNeg);
-    EXPECT_FALSE(Engine.ExponentNeg);
+    ExpectEmptyEntryBuffers();
 }
 
 TEST_F(KeysTest, SetAnglesStoresTheDoubleFactorsAndKeepsTheLastForOtherUnits) {

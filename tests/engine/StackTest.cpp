@@ -156,14 +156,7 @@ TEST_F(EngineTest, NewEngineStartsWithZerosRadiansAndAnEmptyEntry) {
     EXPECT_EQ(Engine.AngleFactor, 1.0L);
     EXPECT_FALSE(Engine.Entering);
     EXPECT_FALSE(Engine.ReplaceX);
-    EXPECT_STREQ(Engine.Mantissa, "0");
-    EXPECT_STREQ(Engine.Exponent, "0");
-    EXPECT_EQ(Engine.MantissaLen, 0);
-    EXPECT_EQ(Engine.ExponentLen, 0);
-    EXPECT_FALSE(Engine.PointOn);
-    EXPECT_FALSE(Engine.ExpOn);
-    EXPECT_FALSE(Engine.MantissaNeg);
-    EXPECT_FALSE(Engine.ExponentNeg);
+    ExpectEmptyEntryBuffers();
 }
 
 TEST_F(EngineTest, GXCopiesXIntoLastXAndLeavesTheStack) {
