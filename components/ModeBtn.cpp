@@ -108,6 +108,17 @@ void TModeButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TModeButton::Click() {
+    // The press ends with the click even when its handler throws: a release that follows must
+    // not fire the click a second time.
+    struct TEndTracking {
+        bool &Tracking;
+        ~TEndTracking() { Tracking = false; }
+    } end{tracking_};
     TGraphicControl::Click();
+}
+
+void TModeButton::CancelPress() {
     tracking_ = false;
+    if (down_)
+        SetDown(false);
 }

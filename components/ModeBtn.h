@@ -18,6 +18,9 @@ public:
     bool Down() const { return down_; }
     void SetDown(bool value);
     bool Tracking() const { return tracking_; }
+    // Takes the pressed look off and forgets a press in progress (after an error, whose box took
+    // the key's or the mouse's release).
+    void CancelPress();
 
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -1,6 +1,6 @@
 #include "FloatingPoint.h"
 
-#include "Exception.h"
+#include "../base/Exception.h"
 
 #include <cfenv>
 #include <cmath>

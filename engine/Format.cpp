@@ -109,18 +109,24 @@ long double PowerOfBase(unsigned b, long long k) {
 // (1/b)^p for 0 <= p <= 9.
 long double PlaceValue(unsigned b, long long p) { return PowersOf(b).Place[p]; }
 
-// x / b^k and x * b^k; far beyond the normal range the power is split in two so that
-// the mantissa of a subnormal value still comes out finite.
+// x / b^k and x * b^k. One operation by b^k itself whenever b^k is a normal number: it
+// rounds once, and gives back exactly the mantissa of a value made as b^k times a digit
+// (entry makes 1 E -4744 so), where two halves round twice and can land a unit off, which
+// shows as a wrong digit, a wrong exponent or a needless carry beep in decimal. Only when
+// b^k itself overflows or falls below the normal range (the mantissa of a subnormal value,
+// huge steps) is the power split in two, so that the result still comes out finite.
 long double DivideByPower(long double x, unsigned b, long long k) {
-    if (k > -4000 && k < 4000)
-        return x / PowerOfBase(b, k);
+    const long double p = PowerOfBase(b, k);
+    if (std::isnormal(p))
+        return x / p;
     long long h = k / 2;
     return x / PowerOfBase(b, h) / PowerOfBase(b, k - h);
 }
 
 long double MultiplyByPower(long double x, unsigned b, long long k) {
-    if (k > -4000 && k < 4000)
-        return x * PowerOfBase(b, k);
+    const long double p = PowerOfBase(b, k);
+    if (std::isnormal(p))
+        return x * p;
     long long h = k / 2;
     return x * PowerOfBase(b, h) * PowerOfBase(b, k - h);
 }

@@ -46,9 +46,9 @@ void TStackWindow::Redraw() {
     c->Rectangle(1, 1, w - 1, h - 1);
     c->Font = Font;
     if (Parent() && Stack) {
-        c->TextOut(TextLeft, h - XLineFromBottom, LineText(0));
+        c->TextAt(TextLeft, h - XLineFromBottom, LineText(0));
         for (int i = 1; h - XLineFromBottom - LineHeight * i >= 0 && i <= MaxLevelsAboveX; ++i)
-            c->TextOut(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
+            c->TextAt(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
     }
     // A sunken frame: shadow on the left and top, highlight on the right and bottom.
     DrawFrame(c, w, h, clBtnShadow, clBtnHighlight);

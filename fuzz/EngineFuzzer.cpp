@@ -25,7 +25,7 @@
 //     '?' + 4 bytes   SendKey of that raw int
 //     'R'             ResetInput, as the options dialog does after a change
 //     any other byte  SendKey(1000 + byte % 44), or for bytes 0xF0-0xFF a code from kOddKeys
-#include "Exception.h"
+#include "../base/Exception.h"
 #include "FloatingPoint.h"
 #include "StackEngine.h"
 

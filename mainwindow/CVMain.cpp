@@ -250,7 +250,7 @@ void SetNumLock(bool on) {
 
 TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     EnsureFontFamily("OCR A Extended", "OCRAFONT");
-    PlaySound = [] { sndPlaySoundA("Sound", SND_ASYNC); };
+    PlayProgramSound = [] { sndPlaySoundA("Sound", SND_ASYNC); };
     CreateControls();
     SetCaption(AppTitle);
     ForceClose = false;
@@ -404,6 +404,30 @@ double ToStoredDouble(long double v) {
     return static_cast<double>(v);
 }
 
+// Where the window stands when it is neither minimised nor maximised, in screen coordinates. A
+// minimised window's own rectangle lies far off the screen (-32000, -32000); its normal place comes
+// from GetWindowPlacement, in work-area coordinates, which differ from the screen's by a taskbar
+// at the top or left.
+POINT NormalPosition(HWND wnd) {
+    if (!IsIconic(wnd) && !IsZoomed(wnd)) {
+        RECT r;
+        GetWindowRect(wnd, &r);
+        return {r.left, r.top};
+    }
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(wnd, &placement);
+    POINT place{placement.rcNormalPosition.left, placement.rcNormalPosition.top};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!(GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) &&
+        GetMonitorInfoA(MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        place.x += monitor.rcWork.left - monitor.rcMonitor.left;
+        place.y += monitor.rcWork.top - monitor.rcMonitor.top;
+    }
+    return place;
+}
+
 // A window whose whole rectangle lies outside every monitor is brought back to 0, 0.
 bool OnSomeMonitor(int left, int top, int width, int height) {
     RECT r{left, top, left + width, top + height};
@@ -508,10 +532,9 @@ void TfCVMain::SaveSettings() {
         }
     };
     TStackWindow *sw = StackWindow;
-    RECT r;
-    GetWindowRect(Handle(), &r);
-    write([&] { reg.WriteInteger("Left", r.left); });
-    write([&] { reg.WriteInteger("Top", r.top); });
+    const POINT place = NormalPosition(Handle());
+    write([&] { reg.WriteInteger("Left", place.x); });
+    write([&] { reg.WriteInteger("Top", place.y); });
     write([&] { reg.WriteBool("OnTop", OnTop->Checked()); });
     write([&] { reg.WriteBool("Small", Small->Checked()); });
     write([&] { reg.WriteBool("Medium", Medium->Checked()); });
@@ -549,6 +572,10 @@ void TfCVMain::SaveSettings() {
 void TfCVMain::AppException(TObject *, const Exception &e) {
     StackWindow->ResetInput();
     StackWindow->Redraw();
+    // The error box takes the release of the key or the mouse button that led here: no key may
+    // stay drawn pressed or wait for that release.
+    for (const TKeyRow &row : kKeys)
+        (this->*row.Field)->CancelPress();
     if (NumLock->CurrentGlyph() == kNumLockLit) {
         NumLock->SetDown(false);
         SetKeypadFaces(1, 1);
@@ -677,19 +704,19 @@ void TfCVMain::ApplySize(const TSizeRow &size) {
 }
 
 void TfCVMain::SmallClick(TObject *) {
-    PlaySound();
+    PlayProgramSound();
     Small->SetChecked(true);
     ApplySize(kSmall);
 }
 
 void TfCVMain::MediumClick(TObject *) {
-    PlaySound();
+    PlayProgramSound();
     Medium->SetChecked(true);
     ApplySize(kMedium);
 }
 
 void TfCVMain::LargeClick(TObject *) {
-    PlaySound();
+    PlayProgramSound();
     Large->SetChecked(true);
     ApplySize(kLarge);
 }
@@ -721,7 +748,10 @@ void TfCVMain::ShowKeypad(bool visible) {
 
 void TfCVMain::OnTopClick(TObject *) {
     OnTop->SetChecked(!OnTop->Checked());
-    SetWindowPos(Handle(), OnTop->Checked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Only the band changes: activating here would activate a window that is still hidden at the
+    // start, which then gets no keys under Wine. Showing the window activates it.
+    SetWindowPos(Handle(), OnTop->Checked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool TfCVMain::IsTopmost() const {
@@ -755,7 +785,7 @@ void TfCVMain::AboutTimerTimer(TObject *) {
         AboutTimer->SetEnabled(false);
         break;
     }
-    PlaySound();
+    PlayProgramSound();
     AboutStep = (AboutStep + 1) % 3;
 }
 
@@ -856,6 +886,13 @@ void TfCVMain::FormCloseQuery(TObject *, bool &canClose) {
 }
 
 LRESULT TfCVMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A new taskbar (Explorer started again) knows no icons: the tray icon is added once more.
+    static const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    if (msg == taskbarCreated && taskbarCreated != 0) {
+        if (TrayIcon)
+            Shell_NotifyIconA(NIM_ADD, &TrayData);
+        return 0;
+    }
     switch (msg) {
     case WM_TRAYNOTIFY:
         TrayMessage(lParam);

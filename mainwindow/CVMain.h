@@ -100,7 +100,7 @@ public:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // The sound of size changes and the about animation; replaceable so tests can count.
-    std::function<void()> PlaySound;
+    std::function<void()> PlayProgramSound;
     bool IsTopmost() const;
 
 protected:

@@ -78,10 +78,26 @@ void TControl::Click() {
 
 TGraphicControl::~TGraphicControl() { canvas_.SetHandle(nullptr); }
 
+namespace {
+
+// Lends a DC to a canvas for one drawing routine and takes it back, also when the routine throws:
+// a canvas left holding a DC that is gone would draw on nothing, or on another window, later.
+class TCanvasLoan {
+public:
+    TCanvasLoan(TCanvas &canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+    ~TCanvasLoan() { canvas_.SetHandle(nullptr); }
+    TCanvasLoan(const TCanvasLoan &) = delete;
+    TCanvasLoan &operator=(const TCanvasLoan &) = delete;
+
+private:
+    TCanvas &canvas_;
+};
+
+} // namespace
+
 void TGraphicControl::PaintTo(HDC dc) {
-    canvas_.SetHandle(dc);
+    TCanvasLoan loan(canvas_, dc);
     Paint();
-    canvas_.SetHandle(nullptr);
 }
 
 TCanvasLock::TCanvasLock(TGraphicControl *control) : control_(control) {
@@ -244,7 +260,7 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPAR
     try {
         return self->WndProc(msg, wParam, lParam);
     } catch (...) {
-        // No C++ exception may cross the system's frames.
+        // No C++ exception may cross the system's frames (HandleCallbackException throws nothing).
         HandleCallbackException(self, std::current_exception());
         return 0;
     }
@@ -268,11 +284,15 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
     case WM_MOUSEMOVE:
+        if (MouseHandler(msg, wParam, lParam))
+            return 0;
+        break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (MouseHandler(msg, wParam, lParam))
-            return 0;
+        // A release also goes on to the default processing: the right button's release is what
+        // becomes WM_CONTEXTMENU there.
+        MouseHandler(msg, wParam, lParam);
         break;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != wnd_) {
@@ -305,37 +325,56 @@ void TWinControl::PaintControls(HDC dc, const RECT &update) {
         RECT bounds = c->BoundsRect().ToRECT(), common;
         if (!IntersectRect(&common, &bounds, &update))
             continue;
-        int saved = SaveDC(dc);
+        TSavedDc saved(dc);
         OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
         static_cast<TGraphicControl *>(c)->PaintTo(dc);
-        RestoreDC(dc, saved);
     }
 }
 
+namespace {
+
+// BeginPaint and its EndPaint, also when the painting throws.
+class TPaintDc {
+public:
+    explicit TPaintDc(HWND wnd) : wnd_(wnd), dc_(BeginPaint(wnd, &ps_)) {}
+    ~TPaintDc() { EndPaint(wnd_, &ps_); }
+    TPaintDc(const TPaintDc &) = delete;
+    TPaintDc &operator=(const TPaintDc &) = delete;
+    HDC get() const { return dc_; }
+    const RECT &Update() const { return ps_.rcPaint; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
+} // namespace
+
 void TWinControl::PaintHandler() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd_, &ps);
+    TPaintDc paint(wnd_);
+    const HDC dc = paint.get();
+    const RECT &update = paint.Update();
     if (!doubleBuffered_) {
-        PaintWindow(dc, ps.rcPaint);
-        PaintControls(dc, ps.rcPaint);
-    } else {
-        // Compose the damaged area off screen and copy it once.
-        RECT client;
-        GetClientRect(wnd_, &client);
-        TMemoryDc memory(CreateCompatibleDC(dc));
-        TGdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)));
-        {
-            TSelection select(memory.get(), bitmap.get());
-            IntersectClipRect(memory.get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-            PaintWindow(memory.get(), ps.rcPaint);
-            PaintControls(memory.get(), ps.rcPaint);
-            BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-        } // deselect, then the DC, then the bitmap
-        memory.reset();
+        PaintWindow(dc, update);
+        PaintControls(dc, update);
+        return;
     }
-    EndPaint(wnd_, &ps);
+    // Compose the damaged area off screen and copy it once.
+    RECT client;
+    GetClientRect(wnd_, &client);
+    TMemoryDc memory(CreateCompatibleDC(dc));
+    TGdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)));
+    {
+        TSelection select(memory.get(), bitmap.get());
+        IntersectClipRect(memory.get(), update.left, update.top, update.right, update.bottom);
+        PaintWindow(memory.get(), update);
+        PaintControls(memory.get(), update);
+        BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, memory.get(),
+               update.left, update.top, SRCCOPY);
+    } // deselect, then the DC, then the bitmap
+    memory.reset();
 }
 
 namespace {
@@ -436,8 +475,15 @@ bool TWinControl::MouseHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (GetCapture() == wnd_)
                     ReleaseCapture();
             }
-            if (click)
-                target->Click();
+            if (click) {
+                try {
+                    target->Click();
+                } catch (...) {
+                    // The release still reaches the control, so that nothing stays pressed.
+                    target->MouseUp(button, shift, cx, cy);
+                    throw;
+                }
+            }
             target->MouseUp(button, shift, cx, cy);
         } else {
             if (left && selfClicked_) {
@@ -462,7 +508,6 @@ bool TWinControl::MouseHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TWinControl::WindowClick() { Click(); }
 
 void TCustomControl::PaintWindow(HDC dc, const RECT &) {
-    canvas_.SetHandle(dc);
+    TCanvasLoan loan(canvas_, dc);
     Paint();
-    canvas_.SetHandle(nullptr);
 }

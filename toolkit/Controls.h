@@ -185,4 +185,4 @@ protected:
 };
 
 // Hands an exception caught in a window procedure or callback to the application.
-void HandleCallbackException(TObject *sender, std::exception_ptr error);
+void HandleCallbackException(TObject *sender, std::exception_ptr error) noexcept;

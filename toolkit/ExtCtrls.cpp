@@ -23,7 +23,8 @@ private:
     TTimer *timer_;
 };
 
-TTimer::TTimer(TComponent *owner) : TComponent(owner), window_(new TTimerWindow(this)) { Update(); }
+// Nothing is armed here: whether the timer runs is known only once Enabled and Interval are set.
+TTimer::TTimer(TComponent *owner) : TComponent(owner), window_(new TTimerWindow(this)) {}
 
 TTimer::~TTimer() {
     if (window_->HandleAllocated())
@@ -41,13 +42,12 @@ void TTimer::SetInterval(unsigned interval) {
     Update();
 }
 
+// Re-arms the timer with the current interval, so that a change starts a full period.
 void TTimer::Update() {
-    HWND wnd = window_->Handle();
-    KillTimer(wnd, 1);
-    if (enabled_ && interval_ > 0 && OnTimer)
-        SetTimer(wnd, 1, interval_, nullptr);
-    else if (enabled_ && interval_ > 0)
-        SetTimer(wnd, 1, interval_, nullptr);
+    if (window_->HandleAllocated())
+        KillTimer(window_->Handle(), 1);
+    if (enabled_ && interval_ > 0)
+        SetTimer(window_->Handle(), 1, interval_, nullptr);
 }
 
 void TTimer::Tick() {
@@ -87,5 +87,5 @@ void TLabel::Paint() {
     }
     c->Brush.Style = TBrushStyle::bsClear;
     c->Font = Font;
-    c->TextOut(0, 0, Caption);
+    c->TextAt(0, 0, Caption);
 }

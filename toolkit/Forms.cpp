@@ -7,7 +7,7 @@
 
 TApplication *Application = nullptr;
 
-void HandleCallbackException(TObject *sender, std::exception_ptr error) {
+void HandleCallbackException(TObject *sender, std::exception_ptr error) noexcept {
     if (Application)
         Application->HandleException(sender, error);
 }
@@ -123,22 +123,36 @@ void TForm::WindowMouseUp(TMouseButton, TShiftState, int, int) {}
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    // A key goes on to the default processing unless its handler took it by clearing it: that is
+    // where Alt+F4, the system menu and Shift+F10 (the context menu) are made. The Apps key asks
+    // for the context menu when it is released; not every system's default processing does that,
+    // so the form does it itself, and only it.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(wParam);
         KeyDown(key, KeyboardShiftState());
-        if (msg == WM_SYSKEYDOWN)
-            break; // Alt+F4 and the system menu still work
-        return 0;
+        if (key == 0 || wParam == VK_APPS)
+            return 0;
+        break;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         WORD key = static_cast<WORD>(wParam);
         KeyUp(key, KeyboardShiftState());
-        if (msg == WM_SYSKEYUP)
-            break;
-        return 0;
+        if (key == 0)
+            return 0;
+        if (wParam == VK_APPS) {
+            SendMessageA(wnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd_), MAKELPARAM(-1, -1));
+            return 0;
+        }
+        break;
     }
+    case WM_ENDSESSION:
+        if (wParam && Application && Application->MainForm == this) {
+            Application->EndSession(); // does not come back
+            return 0;
+        }
+        break;
     case WM_CONTEXTMENU: {
         int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         if (x == -1 && y == -1) { // from the keyboard: the window's centre
@@ -288,29 +302,46 @@ bool TApplication::HelpJump(const String &topic) {
     return ShowHelpTopic(HelpFile, topic);
 }
 
-void TApplication::HandleException(TObject *sender, std::exception_ptr error) {
+// Hands the error to the exception event, or shows it in the standard box. Nothing leaves this
+// function: it runs in the catch blocks of window procedures, so an event handler that throws
+// while reporting gets the standard box for the first error instead.
+void TApplication::HandleException(TObject *sender, std::exception_ptr error) noexcept {
+    Exception reported("Unknown error");
     try {
         std::rethrow_exception(error);
     } catch (const Exception &e) {
-        if (OnException)
-            OnException(sender, e);
-        else
-            ShowException(e);
+        reported = e;
     } catch (const std::exception &e) {
-        Exception wrapped(e.what());
-        if (OnException)
-            OnException(sender, wrapped);
-        else
-            ShowException(wrapped);
+        reported = Exception(e.what());
     } catch (...) {
-        Exception wrapped("Unknown error");
-        if (OnException)
-            OnException(sender, wrapped);
-        else
-            ShowException(wrapped);
+    }
+    try {
+        if (OnException) {
+            OnException(sender, reported);
+            return;
+        }
+    } catch (...) {
+    }
+    ShowException(reported);
+}
+
+void TApplication::ShowException(const Exception &e) noexcept {
+    try {
+        MessageBoxA(Handle(), e.Message.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+    } catch (...) {
     }
 }
 
-void TApplication::ShowException(const Exception &e) {
-    MessageBoxA(Handle(), e.Message.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+// Windows ends the process as soon as WM_ENDSESSION (TRUE) returns, with no WM_CLOSE before it:
+// the program ends here as a normal exit would, every form destroyed once (the main form's
+// destructor writes its settings), and then the process ends.
+void TApplication::EndSession() {
+    terminated_ = true;
+    MainForm = nullptr;
+    try {
+        while (!Components().empty())
+            delete Components().back();
+    } catch (...) {
+    }
+    ExitProcess(0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Forms and the application object: the message loop, the title, the help file, the icon
 // and the exception event.
-#include "../engine/Exception.h"
+#include "../base/Exception.h"
 #include "Controls.h"
 
 class TPopupMenu;
@@ -88,8 +88,10 @@ public:
     THelpHandler OnHelp; // shows the help; the toolkit's viewer unless replaced
 
     TExceptionEvent OnException;
-    void HandleException(TObject *sender, std::exception_ptr error);
-    void ShowException(const Exception &e);
+    void HandleException(TObject *sender, std::exception_ptr error) noexcept;
+    void ShowException(const Exception &e) noexcept;
+    // The end of the Windows session: destroys every form and ends the process.
+    [[noreturn]] void EndSession();
 
     // The program's instance and the folder the executable lies in.
     static HINSTANCE Instance() { return GetModuleHandleA(nullptr); }

@@ -118,7 +118,7 @@ void TCanvas::FillRect(const TRect &rect) {
 }
 
 // Text is drawn with the brush as its background, or transparently with a clear brush.
-void TCanvas::TextOut(int x, int y, const String &text) {
+void TCanvas::TextAt(int x, int y, const String &text) {
     RealizeFont();
     SetTextColor(dc_, ColorToRGB(Font.Color));
     if (Brush.Style == TBrushStyle::bsClear) {
@@ -252,9 +252,11 @@ bool FontFamilyExists(const char *family) {
     return found;
 }
 
+// Registers the embedded font once per process: a second registration would replace the first
+// while fonts made from it may still be in use.
 bool EnsureFontFamily(const char *family, const char *resourceName) {
     static TFontResource registered; // stays for the life of the process
-    if (FontFamilyExists(family))
+    if (registered || FontFamilyExists(family))
         return true;
     HMODULE module = GetModuleHandleA(nullptr);
     HRSRC info = FindResourceA(module, resourceName, MAKEINTRESOURCEA(10)); // RT_RCDATA

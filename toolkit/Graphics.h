@@ -52,7 +52,7 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
     void FillRect(const TRect &rect);
-    void TextOut(int x, int y, const String &text);
+    void TextAt(int x, int y, const String &text);
     SIZE TextExtent(const String &text);
     void CopyRect(const TRect &dest, TCanvas &source, const TRect &src);
     void StretchDraw(const TRect &dest, TBitmap &bitmap);

@@ -69,6 +69,19 @@ private:
     HDC dc_;
 };
 
+// A DC's state saved for one scope and put back on exit.
+class TSavedDc {
+public:
+    explicit TSavedDc(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~TSavedDc() { RestoreDC(dc_, saved_); }
+    TSavedDc(const TSavedDc &) = delete;
+    TSavedDc &operator=(const TSavedDc &) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
+};
+
 // An object selected into a DC for one scope; the previous object goes back on exit.
 class TSelection {
 public:

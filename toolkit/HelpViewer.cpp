@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "HelpFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +29,7 @@ public:
         SendMessageA(list_, LB_RESETCONTENT, 0, 0);
         for (const THelpTopic &t : file_.Topics())
             SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.Title.c_str()));
+        FitTopicList();
     }
 
     void ShowTopic(const THelpTopic &topic) {
@@ -66,11 +68,11 @@ public:
     }
 
 protected:
-    const char *FormClassName() const override { return "TCorvaneHelp"; }
+    const char *FormClassName() const override { return "THelpViewer"; }
     void CreateHandle() override {
         TForm::CreateHandle();
         HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0,
+        list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, 0, 0,
                                 10, 10, wnd_, reinterpret_cast<HMENU>(kListId), GetModuleHandleA(nullptr), nullptr);
         text_ = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
@@ -83,12 +85,44 @@ protected:
     }
 
 private:
+    static constexpr int kMinListWidth = 170, kMinTextWidth = 380;
+
+    // The topic list is made as wide as its longest title, so that every title shows whole; the
+    // window grows to keep room for the text beside it, as far as the screen allows. A title wider
+    // than that can still be scrolled into view.
+    void FitTopicList() {
+        int widest = 0;
+        {
+            TWindowDc dc(list_);
+            TSelection font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(list_, WM_GETFONT, 0, 0)));
+            for (const THelpTopic &t : file_.Topics()) {
+                SIZE size{};
+                GetTextExtentPoint32A(dc.get(), t.Title.c_str(), static_cast<int>(t.Title.size()), &size);
+                widest = std::max<int>(widest, size.cx);
+            }
+        }
+        const int padding = 8; // the item's own margin and a little air
+        SendMessageA(list_, LB_SETHORIZONTALEXTENT, widest + padding, 0);
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, GetWindowLongA(list_, GWL_STYLE), FALSE, GetWindowLongA(list_, GWL_EXSTYLE));
+        const int screen = GetSystemMetrics(SM_CXSCREEN) - 40;
+        listWidth_ = std::max(kMinListWidth, widest + padding + static_cast<int>(frame.right - frame.left) + GetSystemMetrics(SM_CXVSCROLL));
+        listWidth_ = std::min(listWidth_, std::max(kMinListWidth, screen - kMinTextWidth - 12));
+        if (ClientWidth() < listWidth_ + kMinTextWidth + 12)
+            SetClientWidth(std::min(listWidth_ + kMinTextWidth + 12, std::max(screen, ClientWidth())));
+        RECT r;
+        GetClientRect(wnd_, &r);
+        Layout(r.right, r.bottom);
+    }
+
     void Layout(int w, int h) {
         if (!list_)
             return;
-        MoveWindow(list_, 4, 4, 170, h - 8, TRUE);
-        MoveWindow(text_, 178, 4, w - 182, h - 8, TRUE);
+        MoveWindow(list_, 4, 4, listWidth_, h - 8, TRUE);
+        MoveWindow(text_, listWidth_ + 8, 4, w - listWidth_ - 12, h - 8, TRUE);
     }
+
+    int listWidth_ = kMinListWidth;
 
     THelpFile file_;
     HWND list_ = nullptr, text_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The registry: one open key, values read and written by kind. A value of the wrong type
 // or size raises ERegistryException with the text the user sees.
-#include "../engine/Exception.h"
+#include "../base/Exception.h"
 #include "Handles.h"
 #include "Types.h"
 

@@ -45,7 +45,7 @@ int main() {
     RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
     app->CreateForm(fCVMain);
     TfCVMain *form = fCVMain;
-    form->PlaySound = [] {};
+    form->PlayProgramSound = [] {};
     app->ProcessMessages();
     HWND wnd = form->Handle();
     form->MediumClick(nullptr); // ten lines on the display

@@ -19,7 +19,7 @@
 set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
-    second_functions persistence tray kill)
+    second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start)
 
 if (($# < 3)); then
     echo "usage: e2e.sh <Corvane.exe> <winprobe.exe> <artifacts folder> [scenario ...]" >&2
@@ -620,14 +620,38 @@ scenario_keyboard_calculation() {
 # A fault shows its message and leaves the calculator usable: 1 ENTER 0 / reports the division by
 # zero; afterwards X is 1 and LAST X 0. An overflow in second faces (times keeps them) returns the
 # keypad to its first faces.
+DIVIDE_KEY=(192 64 33 25)
+
+# key_look KEY_REGION REFERENCE: "released" once the key looks like the reference shot taken while it
+# was up (about 5 s at most), else "pressed".
+key_look() {
+    local ref=$1
+    shift
+    await_region same "$ref" "$@" >/dev/null && echo released || echo pressed
+}
+
 scenario_fault() {
+    local how
     keypad_ready || return 1
-    press 1 Return 0 slash || return 1
-    check "1 ENTER 0 / shows the error" "Floating point division by zero" "$(probe box Error 10000)" || return 1
-    check "the error box has only an OK button" "1 OK" "$(probe buttons Error)"
-    probe press Error IDOK >/dev/null
-    check "the error box closes with OK" gone "$(probe waitgone '#32770' Error 5000)"
-    check "X is still 1" 1 "$(read_x)"
+    cp "$(await_region steady "" "${DIVIDE_KEY[@]}")" "$work/divide-up.png" || return 1
+    # The division key causes the fault twice: typed (its release goes to the error box) and clicked
+    # (the click fails before the release is handled). Either way it must not stay drawn pressed.
+    for how in typed clicked; do
+        if [[ $how == typed ]]; then
+            press 1 Return 0 slash || return 1
+        else
+            press 1 Return 0 || return 1
+            click Divide || return 1
+        fi
+        check "1 ENTER 0 / ($how) shows the error" "Floating point division by zero" "$(probe box Error 10000)" ||
+            return 1
+        check "the error box has only an OK button" "1 OK" "$(probe buttons Error)"
+        probe press Error IDOK >/dev/null
+        check "the error box closes with OK" gone "$(probe waitgone '#32770' Error 5000)"
+        check "the / key is drawn released after the error ($how)" released \
+            "$(key_look "$work/divide-up.png" "${DIVIDE_KEY[@]}")"
+        check "X is still 1" 1 "$(read_x)"
+    done
     run_cases 'F12 Up|0|first' # LAST X
     # 1E999 squared twice is 1E3996 (the exponent takes three digits), once more beyond the range.
     press 1 Next 9 9 9 Return shift+8 Return shift+8 Return F12 shift+8 || return 1
@@ -787,6 +811,114 @@ scenario_kill() {
     check "Stack1 still holds the first run's Y" "REG_BINARY $(double_hex 5)" "$(get_setting Stack1)"
     start_calculator || return 1
     check "the third run finds the first run's stack" "6 5" "$(read_stack 2)"
+}
+
+# menu_closed: "closed" when the calculator shows no popup menu (after a short wait), else "open".
+menu_closed() {
+    sleep 0.5
+    probe menu "$pid" 0 >/dev/null && echo open || echo closed
+}
+
+# The window's menu opens wherever a user asks for it: a right-click on the window and Shift+F10;
+# an item chosen in it with the mouse takes effect (On Top, its first item).
+scenario_context_menu() {
+    local menu l t r b
+    start_calculator || return 1
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    timeout 10 xdotool mousemove $((client_x + 220)) $((client_y + 25)) click 3 ||
+        { echo "  xdotool could not right-click"; return 1; }
+    menu=$(probe menu "$pid" 5000) || { check "a right-click on the display opens the menu" open closed; return 1; }
+    check "a right-click on the display opens the menu" open open
+    read -r l t r b <<<"$menu"
+    timeout 10 xdotool mousemove $((desktop_x + (l + r) / 2)) $((desktop_y + t + 11)) sleep 0.5 click 1 ||
+        { echo "  xdotool could not click On Top"; return 1; }
+    check "On Top chosen with the mouse puts the window on top" topmost \
+        "$(sleep 0.5; probe topmost "$CLASS" "$TITLE")"
+    check "and the menu is closed" closed "$(menu_closed)"
+
+    timeout 10 xdotool mousemove $((client_x + 230)) $((client_y + 120)) click 3 ||
+        { echo "  xdotool could not right-click"; return 1; }
+    check "a right-click on a keypad key opens the menu too" open \
+        "$(probe menu "$pid" 5000 >/dev/null && echo open || echo closed)"
+    press Escape || return 1
+    check "Escape closes it" closed "$(menu_closed)"
+
+    press shift+F10 || return 1
+    check "Shift+F10 opens the menu" open "$(probe menu "$pid" 5000 >/dev/null && echo open || echo closed)"
+    press Escape || return 1
+    check "Escape closes it" closed "$(menu_closed)"
+    # The calculator still takes keys after the menu.
+    run_cases '2 Return 3 shift+equal|5'
+}
+
+# The end of the Windows session is WM_QUERYENDSESSION and WM_ENDSESSION, and nothing after it: the
+# process is ended once WM_ENDSESSION returns. The program must have written its settings and
+# removed its tray icon by then.
+scenario_end_session() {
+    local answer
+    start_calculator || return 1
+    type_stack 4 5 6 || return 1
+    check "X before the end of the session" 6 "$(read_x)" || return 1
+    answer=$(probe endsession "$pid" 10000)
+    check "the program ends with the session" "exit 0" "$(sed -n 1p <<<"$answer")"
+    check "its tray icon is gone at once" "no icon" "$(sed -n 2p <<<"$answer")"
+    check "Stack0 holds X" "REG_BINARY $(double_hex 6)" "$(get_setting Stack0)"
+    check "Stack1 holds Y" "REG_BINARY $(double_hex 5)" "$(get_setting Stack1)"
+    check "Stack2 holds Z" "REG_BINARY $(double_hex 4)" "$(get_setting Stack2)"
+    check "the window's place is stored" "REG_DWORD 0x0" "$(get_setting Left)"
+}
+
+# An exit while the window is minimised keeps the window's place, not the minimised one.
+scenario_minimized_exit() {
+    set_setting Left REG_DWORD 100 && set_setting Top REG_DWORD 80 || return 1
+    start_calculator || return 1
+    check "the window starts at its stored place" "100 80" "$(probe rect "$CLASS" "$TITLE" | cut -d' ' -f1-2)"
+    check "it can be minimised" minimized "$(probe minimize "$CLASS" "$TITLE")" || return 1
+    tray_menu Exit || return 1
+    check "Exit in the tray menu ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Left is the window's own" "REG_DWORD 0x64" "$(get_setting Left)"
+    check "Top is the window's own" "REG_DWORD 0x50" "$(get_setting Top)"
+    start_calculator || return 1
+    check "the next start puts the window there again" "100 80" \
+        "$(probe rect "$CLASS" "$TITLE" | cut -d' ' -f1-2)"
+}
+
+# await_trayicon icon|"no icon": the calculator's tray icon as the shell holds it, waited for (~5 s).
+await_trayicon() {
+    local i state
+    for ((i = 0; i < 25; i++)); do
+        state=$(probe trayicon "$CLASS" "$TITLE")
+        [[ $state == "$1" ]] && break
+        sleep 0.2
+    done
+    echo "$state"
+}
+
+# A shell that starts again knows no icons and says so with "TaskbarCreated": the calculator puts its
+# icon back, and is reachable through it; with the tray icon off it adds none.
+scenario_taskbar_restart() {
+    start_calculator || return 1
+    check "the tray icon is there after the start" icon "$(await_trayicon icon)" || return 1
+    probe traydelete "$CLASS" "$TITLE" >/dev/null
+    check "the shell has forgotten it" "no icon" "$(await_trayicon "no icon")" || return 1
+    probe taskbarcreated >/dev/null
+    check "after TaskbarCreated the icon is back" icon "$(await_trayicon icon)" || return 1
+    tray_menu Exit || return 1
+    check "and its menu's Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+
+    set_setting TrayIcon REG_DWORD 0 || return 1
+    start_calculator || return 1
+    probe taskbarcreated >/dev/null
+    sleep 1
+    check "with the tray icon off, TaskbarCreated adds none" "no icon" "$(probe trayicon "$CLASS" "$TITLE")"
+}
+
+# With On Top stored, the window starts on top and takes the keys.
+scenario_on_top_start() {
+    set_setting OnTop REG_DWORD 1 || return 1
+    start_calculator || return 1
+    check "the window starts on top" topmost "$(probe topmost "$CLASS" "$TITLE")"
+    run_cases '2 Return 3 shift+equal|5' '7 Return 6 shift+8|42'
 }
 
 # ---------------------------------------------------------------------------------------------------

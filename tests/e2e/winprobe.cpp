@@ -32,6 +32,19 @@
 //                                    only hides on a close still ends), and waits for it to end
 //                                    ("exit <code>"); if it does not, terminates it ("terminated");
 //                                    "gone" if there was no such process
+//   endsession <pid> <ms>            ends the Windows session for the process's visible top-level
+//                                    windows exactly as Windows does at log-off: WM_QUERYENDSESSION,
+//                                    then WM_ENDSESSION (TRUE), and nothing after it. Windows ends
+//                                    the process once WM_ENDSESSION returns; so does this, after
+//                                    waiting for it: "exit <code>" when it ended by itself,
+//                                    "running" (and 1) when it had to be terminated; then "icon"
+//                                    or "no icon": whether a tray icon (id 1) of those windows was
+//                                    still there right after WM_ENDSESSION returned
+//   minimize <class> <title>         minimises the window from outside ("minimized")
+//   trayicon <class> <title>         whether the shell holds the window's tray icon (id 1):
+//                                    "icon" or "no icon" (asked with an empty NIM_MODIFY)
+//   traydelete <class> <title>       removes that icon, as a new shell has forgotten it
+//   taskbarcreated                   broadcasts "TaskbarCreated", as a newly started shell does
 //   kill <pid>                       terminates the process at once, as a crash or the task manager
 //                                    would ("terminated", or "gone")
 //   waitexit <pid> <ms>              waits for the process to end: "exit <code>", "gone" if there
@@ -55,6 +68,8 @@
 //                                    "on" when it arrives as the keypad's 1, "off" as End, "no
 //                                    key" (and 1) when none came in time
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -208,6 +223,8 @@ int Usage() {
                          "       winprobe launch <class> <title> <ms> <command line>\n"
                          "       winprobe run <ms> <command line>\n"
                          "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n"
+                         "       winprobe endsession <pid> <ms> | minimize|trayicon|traydelete <class> <title>\n"
+                         "       winprobe taskbarcreated\n"
                          "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
                          "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
                          "       winprobe clipboard [<ms>] | emptyclipboard\n");
@@ -417,6 +434,70 @@ int main(int argc, char **argv) {
             std::printf("terminated\n");
         }
         CloseHandle(process);
+        return 0;
+    }
+    if (cmd == "endsession" && n == 2) {
+        const DWORD pid = std::strtoul(a[0], nullptr, 10);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        if (!process)
+            return NotFound();
+        bool icon = false;
+        for (HWND wnd : WindowsOf(pid)) {
+            if (!IsWindowVisible(wnd))
+                continue;
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutA(wnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+            SendMessageTimeoutA(wnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+            // Right after the message: the icon must be gone already, not left to the shell to notice.
+            NOTIFYICONDATAA data{};
+            data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+            data.hWnd = wnd;
+            data.uID = 1;
+            icon = icon || Shell_NotifyIconA(NIM_MODIFY, &data);
+        }
+        int result = 0;
+        if (WaitForSingleObject(process, std::strtoul(a[1], nullptr, 10)) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(process, &code);
+            std::printf("exit %lu\n", code);
+        } else {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            std::printf("running\n");
+            result = 1;
+        }
+        std::printf("%s\n", icon ? "icon" : "no icon");
+        CloseHandle(process);
+        return result;
+    }
+    if ((cmd == "minimize" || cmd == "trayicon" || cmd == "traydelete") && n == 2) {
+        HWND wnd = Find(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        if (cmd == "minimize") {
+            ShowWindow(wnd, SW_MINIMIZE);
+            if (!WaitFor(5000, [&] { return IsIconic(wnd) != FALSE; }))
+                return NotFound();
+            std::printf("minimized\n");
+            return 0;
+        }
+        NOTIFYICONDATAA icon{};
+        icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        icon.hWnd = wnd;
+        icon.uID = 1;
+        if (cmd == "traydelete") {
+            const bool deleted = Shell_NotifyIconA(NIM_DELETE, &icon) != FALSE;
+            std::printf("%s\n", deleted ? "deleted" : "no icon");
+            return deleted ? 0 : 1;
+        }
+        std::printf("%s\n", Shell_NotifyIconA(NIM_MODIFY, &icon) ? "icon" : "no icon");
+        return 0;
+    }
+    if (cmd == "taskbarcreated" && n == 0) {
+        const UINT message = RegisterWindowMessageA("TaskbarCreated");
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        std::printf("sent\n");
         return 0;
     }
     if (cmd == "kill" && n == 1) {

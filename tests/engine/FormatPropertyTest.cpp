@@ -2,8 +2,9 @@
 // sign, significand and exponent of the 80-bit format, zeros, subnormals, infinities, NaNs,
 // powers of the base and their neighbours, values at rounding ties) and whatever the
 // settings, Display stays in its 32 characters, the text has the shape of a number in the
-// base and fits the line, an exponent form keeps its mantissa in [1, base^step), and the
-// text read back is the value to within half a unit of its last written digit.
+// base and fits the line, an exponent form keeps its mantissa in [1, base^step) (with a
+// negative step: its exponent E has base^(E+step) < |value| <= base^E), and the text read
+// back is the value to within half a unit of its last written digit.
 // The seed is printed; FORMAT_SEED=<n> repeats a run.
 #include "EngineFixture.h"
 
@@ -103,7 +104,7 @@ public:
         Settings s;
         s.base = bases[Below(3)];
         s.decs = decs[Below(11)];
-        s.step = Coin() ? 1 : 3;
+        s.step = (Coin() ? 1 : 3) * (Below(3) == 0 ? -1 : 1); // a third negative
         s.fixed = Coin();
         s.commas = Coin();
         s.trail = Coin();
@@ -122,13 +123,16 @@ private:
         return std::pow(static_cast<long double>(base), static_cast<long double>(k));
     }
 
+    // The exponents k, from the lowest to the highest, for which base^k is neither 0 nor
+    // infinite.
+    static int LowestPower(int base) { return base == 8 ? -5482 : base == 10 ? -4951 : -4111; }
+    static int HighestPower(int base) { return base == 8 ? 5461 : base == 10 ? 4932 : 4095; }
+
     // A digit times a power of a base, made as entry makes it, or a few steps beside it.
     long double NearPower() {
         int base = AnyBase();
-        int lo = base == 8 ? -5482 : base == 10 ? -4951 : -4111;
-        int hi = base == 8 ? 5461 : base == 10 ? 4932 : 4095;
         long double digit = Below(3) == 0 ? static_cast<long double>(1 + Below(base - 1)) : 1.0L;
-        long double v = Power(base, Between(lo, hi)) * digit;
+        long double v = Power(base, Between(LowestPower(base), HighestPower(base))) * digit;
         if (!std::isfinite(v))
             v = LDBL_MAX;
         int steps = Between(-3, 3);
@@ -140,7 +144,8 @@ private:
     }
 
     // A few digits followed by a half unit of some later place, give or take a little, so
-    // that rounding meets its ties and carries.
+    // that rounding meets its ties and carries: mostly at everyday magnitudes, a quarter of
+    // them anywhere in the range (8 powers short of the top, which leaves room for the digits).
     long double NearTie() {
         int base = AnyBase();
         long double n = static_cast<long double>(rng_() % 10000000);
@@ -156,7 +161,7 @@ private:
             v -= Power(base, -Between(0, 10)); // ...999 shapes
             break;
         }
-        v *= Power(base, Between(-40, 40));
+        v *= Power(base, Below(4) == 0 ? Between(LowestPower(base), HighestPower(base) - 8) : Between(-40, 40));
         return Coin() ? -v : v;
     }
 
@@ -313,8 +318,20 @@ protected:
                 return "the exponent is not a multiple of the step";
             if (v == 0 && (p.mantissa != 0 || p.exponent != 0))
                 return "zero with a mantissa or an exponent";
-            if (v != 0 && !(p.mantissa >= 1 && p.mantissa < limit))
+            if (v != 0 && s.step > 0 && !(p.mantissa >= 1 && p.mantissa < limit))
                 return "the mantissa is outside [1, base^step)";
+            // A negative step rounds the exponent upward; rounding may take the mantissa down
+            // to 0 or up to 1, so the exponent is checked against the value itself, with the
+            // powers as the math library gives them, down to the end of the normal range.
+            if (v != 0 && s.step < 0) {
+                const long double b = s.base;
+                long double below = std::pow(b, static_cast<long double>(p.exponent + s.step));
+                long double at = std::pow(b, static_cast<long double>(p.exponent));
+                if (below >= LDBL_MIN && !(below < std::fabs(v) && std::fabs(v) <= at))
+                    return "with a negative step the value is not in (base^(E+step), base^E]";
+                if (below >= LDBL_MIN && p.mantissa > 1)
+                    return "with a negative step the mantissa is above 1";
+            }
         }
 
         // Read back: the written places allow half a unit of the last one; with no fraction

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -163,6 +164,19 @@ protected:
     std::string Format(long double v, const Look &l) {
         Apply(l);
         return Engine.FormatNumber(v);
+    }
+
+    // The value number entry makes of a decimal mantissa and exponent ("-" first for a negative
+    // one). The buffers are filled directly: after a mantissa, keys add at most three exponent
+    // digits.
+    long double Typed(const char *mantissa, const char *exponent) {
+        Engine.Base = 10;
+        std::snprintf(Engine.Mantissa, sizeof Engine.Mantissa, "%s", mantissa);
+        Engine.ExponentNeg = exponent[0] == '-';
+        std::snprintf(Engine.Exponent, sizeof Engine.Exponent, "%s", exponent + (Engine.ExponentNeg ? 1 : 0));
+        long double v = Engine.Input();
+        Engine.ResetInput();
+        return v;
     }
 
     // What is wrong with the text of v, or nothing. Display writes into a buffer with a guard
@@ -496,6 +510,31 @@ TEST_F(FormatTest, ExtremeValuesShowTheirDigits) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(Format(c.value, c.look), c.text) << Describe(c.value) << " with " << Describe(c.look);
+}
+
+// Far beyond 10^4000 and 10^-4000 a value made as a digit times a power of ten divides by
+// that power back to the digit, as it does nearer in: the exponent stays the typed one (or the
+// next step up for negative steps) and no rounding carry beeps.
+TEST_F(FormatTest, FarDecimalExponentsDivideBackToTheTypedDigits) {
+    Type("4560");
+    Engine.SendKey(kcTenToX);
+    Type("5.3");
+    Engine.SendKey(kcMultiply);
+    const long double product = X(); // 5.3 x 10^4560 as the keys compute it
+    const long double tiny = Typed("1", "-4744");
+    const Case cases[] = {
+        {product, {.decs = 0, .step = -1}, "1+e4561"},       // 0.53+e4561 rounds to 1+e4561
+        {Typed("9.99999", "4015"), {.step = -1}, "1+e4016"}, // 0.999999+e4016 rounds to 1+e4016
+        {tiny, Defaults, "1-e4744"},
+        {tiny, {.decs = 0, .step = -1}, "1-e4744"},
+        {Typed("1", "-4590"), {.step = -1}, "1-e4590"},
+        {Typed("1", "4583"), Defaults, "1+e4583"},
+    };
+    for (const Case &c : cases) {
+        Beeper.Beeps.clear();
+        EXPECT_EQ(Format(c.value, c.look), c.text) << Describe(c.value) << " with " << Describe(c.look);
+        EXPECT_TRUE(Beeper.Beeps.empty()) << Describe(c.value) << " with " << Describe(c.look);
+    }
 }
 
 // Values and settings whose text is left open: huge steps, any Decs, the ends of the range.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ protected:
         EnsureNumLockOn();
         RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey); // every test is a first start
         Form = new TfCVMain(Application);
-        Form->PlaySound = [this] { ++Sounds; };
+        Form->PlayProgramSound = [this] { ++Sounds; };
         Application->ProcessMessages();
     }
     void TearDown() override {
@@ -405,6 +406,42 @@ TEST_F(MainWindowTest, AnEngineFaultIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(Form->NumLock->CurrentGlyph(), 1);
     EXPECT_FALSE(Form->NumLock->Down());
     EXPECT_EQ(Form->Root->CurrentGlyph(), 1);
+}
+
+// The error box takes the release that would have put the key back up: with the mouse the click
+// fails before its release is handled, from the keyboard the key's release goes to the box. After
+// the error no key is drawn pressed and none waits for a release.
+TEST_F(MainWindowTest, AKeyWhoseOperationFailsIsNotLeftPressed) {
+    TBoxCatcher boxes;
+    struct Case {
+        const char *name;
+        std::function<void()> divide;
+    } cases[] = {
+        {"clicked", [&] { Click(Form->Divide); }},
+        {"typed", [&] { SendMessageA(Wnd(), WM_KEYDOWN, VK_DIVIDE, 1); }}, // the release went to the box
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Boxes.clear();
+        for (TModeButton *key : {Form->One, Form->Enter, Form->Zero})
+            Click(key);
+        c.divide();
+        Application->ProcessMessages();
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, "Floating point division by zero");
+        for (TControl *control : Form->Controls())
+            if (auto *key = dynamic_cast<TModeButton *>(control)) {
+                EXPECT_FALSE(key->Down()) << key->Name;
+                EXPECT_FALSE(key->Tracking()) << key->Name;
+            }
+        EXPECT_EQ(Form->CaptureControl(), nullptr);
+        EXPECT_NE(GetCapture(), Wnd());
+        // The next click on the key works as one click.
+        Click(Form->Two);
+        Click(Form->Divide);
+        EXPECT_EQ(X(), 0.5L);
+        EXPECT_FALSE(Form->Divide->Down());
+    }
 }
 
 TEST_F(MainWindowTest, AFaultWhileTypingEmptiesTheEntryButKeepsItOpen) {

@@ -56,7 +56,7 @@ protected:
 
     TfCVMain *Start() {
         Form = new TfCVMain(Application);
-        Form->PlaySound = [] {};
+        Form->PlayProgramSound = [] {};
         Application->ProcessMessages();
         return Form;
     }
@@ -276,6 +276,53 @@ TEST_F(SettingsTest, ClosingWithTheTrayIconHidesAndExitEnds) {
     bool canClose = true;
     Form->FormCloseQuery(Form, canClose);
     EXPECT_TRUE(canClose);
+}
+
+// Whether the shell holds the window's tray icon: an empty modification succeeds only then.
+bool HasTrayIcon(HWND wnd) {
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = wnd;
+    icon.uID = 1;
+    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+}
+
+// A shell that starts again ("TaskbarCreated") knows no icons: the calculator adds its own again,
+// if the tray icon option is on.
+TEST_F(SettingsTest, ANewTaskbarGetsTheTrayIconAgain) {
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    for (bool trayIcon : {true, false}) {
+        SCOPED_TRACE(trayIcon ? "tray icon on" : "tray icon off");
+        int value = trayIcon;
+        Raw("TrayIcon", REG_DWORD, &value, 4);
+        Start();
+        HWND wnd = Form->Handle();
+        EXPECT_EQ(HasTrayIcon(wnd), trayIcon);
+        NOTIFYICONDATAA forgotten = Form->TrayData;
+        Shell_NotifyIconA(NIM_DELETE, &forgotten); // what a new shell has
+        ASSERT_FALSE(HasTrayIcon(wnd));
+        SendMessageA(wnd, taskbarCreated, 0, 0);
+        EXPECT_EQ(HasTrayIcon(wnd), trayIcon);
+        Stop();
+    }
+}
+
+// An exit while minimised stores the window's own place, not the place of the minimised window.
+TEST_F(SettingsTest, AnExitWhileMinimisedKeepsTheWindowsPlace) {
+    Start();
+    Form->SetPosition(100, 80);
+    Application->ProcessMessages();
+    ShowWindow(Form->Handle(), SW_MINIMIZE);
+    Application->ProcessMessages();
+    ASSERT_TRUE(IsIconic(Form->Handle()));
+    Stop();
+    EXPECT_EQ(Reg().ReadInteger("Left"), 100);
+    EXPECT_EQ(Reg().ReadInteger("Top"), 80);
+    Start();
+    RECT r;
+    GetWindowRect(Form->Handle(), &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 80);
 }
 
 TEST_F(SettingsTest, WithoutTheTrayIconAnyCloseIsLetThrough) {

@@ -3,11 +3,14 @@
 // shortcuts, bitmaps and the canvas.
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "HelpViewer.h"
 #include "Menus.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,6 +195,8 @@ TEST_F(ExceptionRouting, ThrowFromAClickReachesOnExceptionAndTheWindowGoesOn) {
         Mouse(WM_LBUTTONDOWN, 20, 20);
         EXPECT_EQ(Mouse(WM_LBUTTONUP, 20, 20), 0); // the window procedure came back
         EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+        // The release still reached the control whose click failed, so it is not left pressed.
+        EXPECT_EQ(log_, (Log{"A down 10,10", "A click", "A up 10,10"}));
 
         // The mouse is free again: the next press goes to the control under it.
         EXPECT_EQ(form_->CaptureControl(), nullptr);
@@ -200,6 +205,181 @@ TEST_F(ExceptionRouting, ThrowFromAClickReachesOnExceptionAndTheWindowGoesOn) {
         LeftClick(120, 20);
         EXPECT_EQ(log_, (Log{"B down 20,10", "B click", "B up 20,10"}));
     }
+}
+
+// Answers every message box of this thread with OK and remembers its text.
+class TBoxCatcher {
+public:
+    TBoxCatcher() {
+        current_ = this;
+        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~TBoxCatcher() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    std::vector<std::string> Texts;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && current_) {
+            HWND box = reinterpret_cast<HWND>(wParam);
+            char cls[32] = {}, text[512] = {};
+            GetClassNameA(box, cls, sizeof cls);
+            if (std::string(cls) == "#32770") {
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                current_->Texts.push_back(text);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static TBoxCatcher *current_;
+    HHOOK hook_;
+};
+TBoxCatcher *TBoxCatcher::current_ = nullptr;
+
+// An exception event that itself throws must not let anything out of the window procedure: the
+// first error is shown in the standard box instead, and the window goes on.
+TEST_F(ExceptionRouting, AnExceptionEventThatThrowsFallsBackToTheStandardBox) {
+    auto *a = new TProbe(form_, "A", Rect(10, 10, 50, 50), log_);
+    a->OnClick = [](TObject *) { throw Exception("Floating point division by zero"); };
+    int reports = 0;
+    Application->OnException = [&](TObject *, const Exception &) {
+        ++reports;
+        throw std::runtime_error("the report failed");
+    };
+    TBoxCatcher boxes;
+    Mouse(WM_LBUTTONDOWN, 20, 20);
+    EXPECT_EQ(Mouse(WM_LBUTTONUP, 20, 20), 0);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"Floating point division by zero"}));
+    EXPECT_EQ(form_->CaptureControl(), nullptr);
+}
+
+// A windowless control whose drawing throws on its first paint.
+class TFaultyPainter : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int Paints = 0;
+    void Paint() override {
+        ++Paints;
+        Canvas()->Brush.Color = 0x0000FF;
+        Canvas()->FillRect(ClientRect());
+        if (Paints == 1)
+            throw Exception("the first paint fails");
+    }
+};
+
+// A paint that throws still ends the paint and gives the canvas its DC back: a canvas left with
+// the paint's DC would draw on a DC that is gone at the next change of the control.
+TEST_F(ExceptionRouting, APaintThatThrowsEndsThePaintAndReleasesTheCanvas) {
+    std::vector<std::string> messages;
+    Application->OnException = [&](TObject *, const Exception &e) { messages.push_back(e.Message); };
+    auto *painter = new TFaultyPainter(form_);
+    painter->SetBounds(10, 10, 40, 40);
+    painter->SetParent(form_);
+    InvalidateRect(form_->Handle(), nullptr, FALSE);
+    UpdateWindow(form_->Handle());
+    EXPECT_EQ(messages, (std::vector<std::string>{"the first paint fails"}));
+    EXPECT_EQ(painter->Canvas()->Handle(), nullptr);
+    RECT pending;
+    EXPECT_FALSE(GetUpdateRect(form_->Handle(), &pending, FALSE)); // the paint was ended
+
+    // The next paint works as usual.
+    InvalidateRect(form_->Handle(), nullptr, FALSE);
+    UpdateWindow(form_->Handle());
+    EXPECT_EQ(painter->Paints, 2);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(painter->Canvas()->Handle(), nullptr);
+    TWindowDc screen(form_->Handle());
+    EXPECT_EQ(GetPixel(screen.get(), 20, 20), RGB(255, 0, 0));
+}
+
+// ---- The context menu ----
+
+// A form that counts the WM_CONTEXTMENU messages that the default processing makes.
+class TContextMenuForm : public TForm {
+public:
+    using TForm::TForm;
+    int ContextMenus = 0;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_CONTEXTMENU) {
+            ++ContextMenus;
+            return 0;
+        }
+        return TForm::WndProc(msg, wParam, lParam);
+    }
+};
+
+// The ways a user asks for the context menu all reach it: the right button's release (over the
+// form or over a windowless control), Shift+F10 and the Apps key; a left release does not.
+TEST(ContextMenu, RightReleaseShiftF10AndTheAppsKeyAskForTheMenu) {
+    auto *form = new TContextMenuForm(nullptr);
+    form->SetPosition(60, 60);
+    form->SetClientSize(200, 150);
+    form->Show();
+    Log log;
+    new TProbe(form, "A", Rect(10, 10, 50, 50), log);
+    Application->ProcessMessages();
+    const HWND wnd = form->Handle();
+    BYTE saved[256], state[256];
+    GetKeyboardState(saved);
+    auto shiftDown = [&](bool down) {
+        std::copy(std::begin(saved), std::end(saved), state);
+        state[VK_SHIFT] = down ? 0x80 : 0;
+        SetKeyboardState(state);
+    };
+
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        int menus;
+    } cases[] = {
+        {"right click on the form",
+         [&] {
+             SendMessageA(wnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 90));
+             SendMessageA(wnd, WM_RBUTTONUP, 0, MAKELPARAM(120, 90));
+         },
+         1},
+        {"right click on a windowless control",
+         [&] {
+             SendMessageA(wnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+             SendMessageA(wnd, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+         },
+         1},
+        {"left click",
+         [&] {
+             SendMessageA(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 90));
+             SendMessageA(wnd, WM_LBUTTONUP, 0, MAKELPARAM(120, 90));
+         },
+         0},
+        // Only the press: the menu that opens takes the release (sent here, it would start the
+        // keyboard's menu mode instead).
+        {"Shift+F10",
+         [&] {
+             shiftDown(true);
+             SendMessageA(wnd, WM_SYSKEYDOWN, VK_F10, 1);
+             shiftDown(false);
+         },
+         1},
+        {"the Apps key",
+         [&] {
+             SendMessageA(wnd, WM_KEYDOWN, VK_APPS, 1);
+             SendMessageA(wnd, WM_KEYUP, VK_APPS, 0xC0000001);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ContextMenus = 0;
+        c.act();
+        Application->ProcessMessages();
+        EXPECT_EQ(form->ContextMenus, c.menus);
+    }
+    SetKeyboardState(saved);
+    delete form;
+    Application->ProcessMessages();
 }
 
 // ---- Menus ----
@@ -443,7 +623,7 @@ TEST(Canvas, TextIsBackedByTheBrushOrTransparentWithAClearBrush) {
         c->FillRect(Rect(0, 0, 80, 30));
         c->Brush.Color = 0xFF00FF;
         c->Brush.Style = k.style;
-        c->TextOut(4, 6, "W_");
+        c->TextAt(4, 6, "W_");
         const SIZE cell = c->TextExtent("W_");
         ASSERT_GT(cell.cx, 4);
         EXPECT_EQ(c->Pixel(4, 6), k.cellBackground); // the cell's top-left corner holds no ink
@@ -455,6 +635,63 @@ TEST(Canvas, TextIsBackedByTheBrushOrTransparentWithAClearBrush) {
                 ink += c->Pixel(x, y) == RGB(0, 0, 0);
         EXPECT_GT(ink, 10);
     }
+}
+
+// ---- The help viewer ----
+
+BOOL CALLBACK FindListBox(HWND child, LPARAM found) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ListBox") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND *>(found) = child;
+    return FALSE;
+}
+
+// Every topic title shows whole in the viewer's list, the long ones too.
+TEST(HelpViewer, TheTopicListShowsEveryTitleWhole) {
+    char folder[MAX_PATH], file[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "hlp", 0, file);
+    const std::vector<std::string> titles = {
+        "Contents",
+        "The keypad: every key and its second function",
+        "Memory slots, quick keys and what happens to them when the program ends",
+    };
+    if (FILE *f = std::fopen(file, "wb")) {
+        std::fprintf(f, "=== Contents | %s\nThe start.\n\n=== Keys | %s\nKeys.\n\n=== Memory | %s\nSlots.\n",
+                     titles[0].c_str(), titles[1].c_str(), titles[2].c_str());
+        std::fclose(f);
+    }
+    ASSERT_TRUE(ShowHelpTopic(file, "Contents"));
+    Application->ProcessMessages();
+    HWND viewer = FindWindowA("THelpViewer", nullptr);
+    ASSERT_NE(viewer, nullptr);
+    HWND list = nullptr;
+    EnumChildWindows(viewer, FindListBox, reinterpret_cast<LPARAM>(&list));
+    ASSERT_NE(list, nullptr);
+
+    RECT client, item;
+    GetClientRect(list, &client);
+    TWindowDc dc(list);
+    TSelection font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        char text[256] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(text, titles[i]);
+        SIZE size{};
+        GetTextExtentPoint32A(dc.get(), text, static_cast<int>(titles[i].size()), &size);
+        SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+        EXPECT_LE(item.left + 2 + size.cx, client.right); // the item's text starts 2 pixels in
+    }
+    // The text beside the list keeps its room.
+    RECT window;
+    GetClientRect(viewer, &window);
+    EXPECT_GE(window.right - (client.right + 8), 380);
+    SendMessageA(viewer, WM_CLOSE, 0, 0); // hides the viewer
+    Application->ProcessMessages();
+    DeleteFileA(file);
 }
 
 } // namespace
