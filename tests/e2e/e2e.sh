@@ -819,8 +819,8 @@ menu_closed() {
     probe menu "$pid" 0 >/dev/null && echo open || echo closed
 }
 
-# The window's menu opens wherever a user asks for it: a right-click on the window and Shift+F10;
-# an item chosen in it with the mouse takes effect (On Top, its first item).
+# The window's menu opens wherever a user asks for it: a right-click on the window, Shift+F10 and the
+# Apps key; an item chosen in it with the mouse takes effect (On Top, its first item).
 scenario_context_menu() {
     local menu l t r b
     start_calculator || return 1
@@ -847,6 +847,10 @@ scenario_context_menu() {
     check "Shift+F10 opens the menu" open "$(probe menu "$pid" 5000 >/dev/null && echo open || echo closed)"
     press Escape || return 1
     check "Escape closes it" closed "$(menu_closed)"
+    press Menu || return 1
+    check "the Apps key opens the menu" open "$(probe menu "$pid" 5000 >/dev/null && echo open || echo closed)"
+    press Escape || return 1
+    check "Escape closes it" closed "$(menu_closed)"
     # The calculator still takes keys after the menu.
     run_cases '2 Return 3 shift+equal|5'
 }
@@ -854,18 +858,27 @@ scenario_context_menu() {
 # The end of the Windows session is WM_QUERYENDSESSION and WM_ENDSESSION, and nothing after it: the
 # process is ended once WM_ENDSESSION returns. The program must have written its settings and
 # removed its tray icon by then.
+# Both while the window is shown and while it lives hidden in the tray.
 scenario_end_session() {
-    local answer
-    start_calculator || return 1
-    type_stack 4 5 6 || return 1
-    check "X before the end of the session" 6 "$(read_x)" || return 1
-    answer=$(probe endsession "$pid" 10000)
-    check "the program ends with the session" "exit 0" "$(sed -n 1p <<<"$answer")"
-    check "its tray icon is gone at once" "no icon" "$(sed -n 2p <<<"$answer")"
-    check "Stack0 holds X" "REG_BINARY $(double_hex 6)" "$(get_setting Stack0)"
-    check "Stack1 holds Y" "REG_BINARY $(double_hex 5)" "$(get_setting Stack1)"
-    check "Stack2 holds Z" "REG_BINARY $(double_hex 4)" "$(get_setting Stack2)"
-    check "the window's place is stored" "REG_DWORD 0x0" "$(get_setting Left)"
+    local answer where x
+    for where in shown "hidden in the tray"; do
+        reset_settings
+        start_calculator || return 1
+        x=$([[ $where == shown ]] && echo 6 || echo 9)
+        type_stack 4 5 "$x" || return 1
+        check "X before the end of the session" "$x" "$(read_x)" || return 1
+        if [[ $where != shown ]]; then
+            press alt+F4 || return 1
+            check "the close hides the window" hidden "$(probe wait "$CLASS" "$TITLE" 5000 hidden)" || return 1
+        fi
+        answer=$(probe endsession "$pid" 10000)
+        check "the program ($where) ends with the session" "exit 0" "$(sed -n 1p <<<"$answer")"
+        check "its tray icon is gone at once" "no icon" "$(sed -n 2p <<<"$answer")"
+        check "Stack0 holds X" "REG_BINARY $(double_hex "$x")" "$(get_setting Stack0)"
+        check "Stack1 holds Y" "REG_BINARY $(double_hex 5)" "$(get_setting Stack1)"
+        check "Stack2 holds Z" "REG_BINARY $(double_hex 4)" "$(get_setting Stack2)"
+        check "the window's place is stored" "REG_DWORD 0x0" "$(get_setting Left)"
+    done
 }
 
 # An exit while the window is minimised keeps the window's place, not the minimised one.

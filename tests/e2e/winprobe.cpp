@@ -32,9 +32,9 @@
 //                                    only hides on a close still ends), and waits for it to end
 //                                    ("exit <code>"); if it does not, terminates it ("terminated");
 //                                    "gone" if there was no such process
-//   endsession <pid> <ms>            ends the Windows session for the process's visible top-level
-//                                    windows exactly as Windows does at log-off: WM_QUERYENDSESSION,
-//                                    then WM_ENDSESSION (TRUE), and nothing after it. Windows ends
+//   endsession <pid> <ms>            ends the Windows session for the process's top-level windows
+//                                    (hidden ones too) as Windows does at log-off: WM_QUERYENDSESSION
+//                                    to each, then WM_ENDSESSION (TRUE) to each, and nothing after. Windows ends
 //                                    the process once WM_ENDSESSION returns; so does this, after
 //                                    waiting for it: "exit <code>" when it ended by itself,
 //                                    "running" (and 1) when it had to be terminated; then "icon"
@@ -441,14 +441,16 @@ int main(int argc, char **argv) {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
         if (!process)
             return NotFound();
-        bool icon = false;
-        for (HWND wnd : WindowsOf(pid)) {
-            if (!IsWindowVisible(wnd))
-                continue;
-            DWORD_PTR answer = 0;
+        // Every top-level window is asked first, hidden ones too; then every one is told.
+        const std::vector<HWND> windows = WindowsOf(pid);
+        DWORD_PTR answer = 0;
+        for (HWND wnd : windows)
             SendMessageTimeoutA(wnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+        for (HWND wnd : windows)
             SendMessageTimeoutA(wnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
-            // Right after the message: the icon must be gone already, not left to the shell to notice.
+        // Right after the messages: the icon must be gone already, not left to the shell to notice.
+        bool icon = false;
+        for (HWND wnd : windows) {
             NOTIFYICONDATAA data{};
             data.cbSize = NOTIFYICONDATAA_V1_SIZE;
             data.hWnd = wnd;
