@@ -4,6 +4,7 @@
 #include "../toolkit/Clipboard.h"
 #include "../toolkit/Dialogs.h"
 #include "../toolkit/Registry.h"
+#include "Uninstall.h"
 
 #include <cfloat>
 #include <cmath>
@@ -389,8 +390,8 @@ void TfCVMain::CreateControls() {
     AboutTimer->OnTimer = [this](TObject *s) { AboutTimerTimer(s); };
 }
 
-// The uninstall entry is brought up to date at every start; it comes with the uninstaller.
-void TfCVMain::RegisterUninstall() {}
+// The uninstall entry is brought up to date at every start.
+void TfCVMain::RegisterUninstall() { ::RegisterUninstall(ProgramPath()); }
 
 namespace {
 

@@ -3,9 +3,7 @@
 #include "CVMain.h"
 #include "Uninstall.h"
 
-#include <cstring>
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitFloatingPoint();
 
     char path[MAX_PATH];
@@ -14,7 +12,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     String folder = program.substr(0, program.find_last_of('\\') + 1);
 
     HWND running = FindWindowA("TfCVMain", AppTitle);
-    if (std::strcmp(commandLine ? commandLine : "", "-u") == 0) {
+    // The argument text is read from the whole command line, so that a program name in quotes (a
+    // path with blanks, as the uninstall entry writes it) and one without are read alike.
+    if (IsUninstallSwitch(GetCommandLineA())) {
         Uninstall(folder, running);
         return 0;
     }

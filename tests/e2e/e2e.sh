@@ -19,7 +19,8 @@
 set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
-    second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start)
+    second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
+    uninstall_entry uninstall_refused uninstall_complete uninstall_leftovers)
 
 if (($# < 3)); then
     echo "usage: e2e.sh <Corvane.exe> <winprobe.exe> <artifacts folder> [scenario ...]" >&2
@@ -122,12 +123,16 @@ start_calculator() {
 # run_calculator NAME [ARGUMENT TEXT]: starts the calculator in the background through `winprobe run`
 # and sets $pid to its process id; `run_result NAME` then prints how it ended: "exit N", or "timeout"
 # (30 s, after which it was terminated).
-run_calculator() {
+run_calculator() { run_command "$1" 'C:\' "$APP${2:+ $2}"; }
+
+# run_command NAME FOLDER COMMAND_LINE: as run_calculator, for exactly this command line, started in
+# that (Windows) folder.
+run_command() {
     local i line job attempt out="$work/run-$1.out"
     pid=""
     for attempt in 1 2 3; do
         : >"$out"
-        timeout 90 "$WINE" "$probe_exe" run 30000 "$APP${2:+ $2}" </dev/null >"$out" 2>&1 &
+        timeout 90 "$WINE" "$probe_exe" runin "$2" 30000 "$3" </dev/null >"$out" 2>&1 &
         job=$!
         bg_jobs+=("$job")
         for ((i = 0; i < 100; i++)); do
@@ -563,12 +568,16 @@ scenario_command_line() {
         check "\"-u\" $what ($text): the calculator opens" opens "$verdict"
         end_calculators
     done
-    # The control case: the exact "-u" takes the uninstall path, which opens no calculator window.
-    # (Today it ends at once with 0; once uninstalling asks for confirmation this case must answer
-    # it. The program is copied afresh before every scenario, so an uninstall here harms no other.)
-    answer=$(probe launch "$CLASS" "$TITLE" 20000 "$APP -u")
-    [[ $answer =~ ^(window|timeout)\ ([0-9]+) ]] && started+=("${BASH_REMATCH[2]}")
-    check "exactly \"-u\" ends without opening the calculator" "exit 0" "$answer"
+    # The control case: the exact "-u" takes the uninstall path, which asks first and opens no
+    # calculator window; answered No, it removes nothing and ends with 0.
+    run_command exact_u 'C:\' "$APP -u" || return 1
+    check "exactly \"-u\" asks whether to uninstall" "Are You sure you wish to Uninstall Velmora Calculator" \
+        "$(probe box "$TITLE" 10000)"
+    check "and opens no calculator window" 0 "$(probe windows "$pid" | grep -c "^$CLASS|")"
+    probe press "$TITLE" IDNO >/dev/null
+    check "No is answered with the cancel message" "Uninstall Canceled" "$(sleep 0.5; probe box "$TITLE" 10000)"
+    probe press "$TITLE" IDOK >/dev/null
+    check "then it ends with 0" "exit 0" "$(run_result exact_u)"
 }
 
 # run_cases CASE...: each case is "KEYS|X" (KEYS as for press, X as read_x gives it) or
@@ -932,6 +941,234 @@ scenario_on_top_start() {
     start_calculator || return 1
     check "the window starts on top" topmost "$(probe topmost "$CLASS" "$TITLE")"
     run_cases '2 Return 3 shift+equal|5' '7 Return 6 shift+8|42'
+}
+
+# ---------------------------------------------------------------------------------------------------
+# Installing into "C:\Program Files" and uninstalling, as Windows runs the entry's command.
+
+ENTRY_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane'
+LOCATION_KEY='HKLM\Software\Velmora\Corvane'
+PF_DIR='C:\Program Files\Corvane'
+PF_APP="\"$PF_DIR\\Corvane.exe\""
+COMPANIONS=(Corvane.hlp Corvane.GID Sound.wav readme.txt)
+
+# unix_path WINDOWS_PATH: the path in the prefix (drive C only).
+unix_path() {
+    local p=${1#[Cc]:}
+    echo "$WINEPREFIX/drive_c${p//\\//}"
+}
+
+# get_value KEY NAME: "TYPE DATA" of a registry value as `reg query` shows it, or "missing".
+get_value() {
+    local line
+    line=$(cd / && timeout 30 "$WINE" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
+        awk -v name="$2" '$1 == name { $1 = ""; sub(/^ +/, ""); print }')
+    line=$(sed -E 's/^(REG_[A-Z_]+) +/\1 /' <<<"$line")
+    echo "${line:-missing}"
+}
+
+key_exists() { (cd / && timeout 30 "$WINE" reg query "$1") </dev/null >/dev/null 2>&1 && echo present || echo gone; }
+
+# install_program_files: the program and its companions (the help index too) in C:\Program Files\Corvane,
+# and a shortcut file on the desktop and in the Startup folder; the machine keys of an earlier run gone.
+install_program_files() {
+    local dir from folder
+    dir=$(unix_path "$PF_DIR")
+    from=$(dirname "$exe")
+    mkdir -p "$dir" || return 1
+    cp "$exe" "$dir/Corvane.exe" && cp "$from/Corvane.hlp" "$from/Sound.wav" "$from/readme.txt" "$dir/" || return 1
+    echo index >"$dir/Corvane.GID"
+    for folder in 0 7; do
+        folder=$(unix_path "$(probe special $folder)")
+        mkdir -p "$folder" && echo link >"$folder/Velmora Calculator.lnk" || return 1
+    done
+    rm -f "$WINEPREFIX/drive_c/DelUS.bat"
+    (cd / && timeout 30 "$WINE" reg delete "$ENTRY_KEY" /f && timeout 30 "$WINE" reg delete "$LOCATION_KEY" /f) \
+        </dev/null >/dev/null 2>&1
+    return 0
+}
+
+# start_and_exit [APP]: one run of the calculator from the given command (default the installed one),
+# ended by the tray's Exit.
+start_and_exit() {
+    local APP=${1:-$PF_APP}
+    start_calculator || return 1
+    tray_menu Exit || return 1
+    check "the calculator ends" "exit 0" "$(probe waitexit "$pid" 10000)"
+}
+
+# The first start writes the uninstall entry and the program's place; the next start writes nothing;
+# a program run from another folder writes all three again.
+scenario_uninstall_entry() {
+    install_program_files || return 1
+    start_and_exit || return 1
+    check "the entry's name" "REG_SZ Velmora Calculator 1.2" "$(get_value "$ENTRY_KEY" DisplayName)"
+    check "the entry's command quotes the path" "REG_SZ \"$PF_DIR\\Corvane.exe\" -u" \
+        "$(get_value "$ENTRY_KEY" UninstallString)"
+    check "the program's place" "REG_SZ $PF_DIR\\Corvane.exe" "$(get_value "$LOCATION_KEY" Location)"
+    (cd / && timeout 30 "$WINE" reg add "$ENTRY_KEY" /v DisplayName /d edited /f) </dev/null >/dev/null 2>&1
+    start_and_exit || return 1
+    check "the next start writes nothing" "REG_SZ edited" "$(get_value "$ENTRY_KEY" DisplayName)"
+    start_and_exit "$APP" || return 1
+    check "a moved program writes the entry again" "REG_SZ Velmora Calculator 1.2" \
+        "$(get_value "$ENTRY_KEY" DisplayName)"
+    check "with its own command" 'REG_SZ "C:\Corvane\Corvane.exe" -u' "$(get_value "$ENTRY_KEY" UninstallString)"
+    check "and its own place" 'REG_SZ C:\Corvane\Corvane.exe' "$(get_value "$LOCATION_KEY" Location)"
+}
+
+# run_uninstall NAME: runs the entry's command as Windows does, from the system folder.
+run_uninstall() {
+    local command
+    command=$(get_value "$ENTRY_KEY" UninstallString)
+    [[ $command == REG_SZ* ]] || { check "the uninstall entry is there" present "$command"; return 1; }
+    run_command "$1" 'C:\windows\system32' "${command#REG_SZ }"
+}
+
+# installed_state: what is left of the installation, one word per part.
+installed_state() {
+    local dir state=() f
+    dir=$(unix_path "$PF_DIR")
+    state+=("entry:$(key_exists "$ENTRY_KEY")" "place:$(key_exists "$LOCATION_KEY")")
+    state+=("settings:$(key_exists "$SETTINGS_KEY")")
+    for f in 0 7; do
+        [[ -e "$(unix_path "$(probe special $f)")/Velmora Calculator.lnk" ]] && state+=("link$f:present") ||
+            state+=("link$f:gone")
+    done
+    for f in "${COMPANIONS[@]}" Corvane.exe; do
+        [[ -e $dir/$f ]] && state+=("$f:present") || state+=("$f:gone")
+    done
+    [[ -d $dir ]] && state+=("folder:present") || state+=("folder:gone")
+    [[ -e $WINEPREFIX/drive_c/DelUS.bat ]] && state+=("batch:present") || state+=("batch:gone")
+    echo "${state[*]}"
+}
+ALL_THERE="entry:present place:present settings:present link0:present link7:present Corvane.hlp:present \
+Corvane.GID:present Sound.wav:present readme.txt:present Corvane.exe:present folder:present batch:gone"
+
+# await_state WANTED SECONDS: installed_state once it is WANTED, or at the end of the time.
+await_state() {
+    local i state
+    for ((i = 0; i < $2 * 2; i++)); do
+        state=$(installed_state)
+        [[ $state == "$1" ]] && break
+        sleep 0.5
+    done
+    echo "$state"
+}
+
+# While the calculator runs, and when the user answers No, nothing is removed.
+scenario_uninstall_refused() {
+    install_program_files || return 1
+    start_and_exit || return 1
+    local APP=$PF_APP
+    start_calculator || return 1
+    run_uninstall running || return 1
+    check "while it runs: the message" \
+        "Velmora Calculator is currently running.  Please exit the program before uninstalling." \
+        "$(probe box "$TITLE" 10000)"
+    check "with an OK button only" "1 OK" "$(probe buttons "$TITLE" | grep -v '^-1 ')"
+    probe press "$TITLE" IDOK >/dev/null
+    check "the uninstall ends with 0" "exit 0" "$(run_result running)"
+    check "nothing is removed" "$ALL_THERE" "$(installed_state)"
+    end_calculators
+
+    run_uninstall no || return 1
+    check "the question" "Are You sure you wish to Uninstall Velmora Calculator" "$(probe box "$TITLE" 10000)"
+    check "with Yes and No" "6 &Yes 7 &No" "$(probe buttons "$TITLE" | tr '\n' ' ' | sed 's/ $//')"
+    check "No is the default button" 7 "$(probe defbutton "$TITLE")"
+    probe press "$TITLE" IDNO >/dev/null
+    check "No: the cancel message" "Uninstall Canceled" "$(sleep 0.5; probe box "$TITLE" 10000)"
+    probe press "$TITLE" IDOK >/dev/null
+    check "the uninstall ends with 0" "exit 0" "$(run_result no)"
+    check "nothing is removed" "$ALL_THERE" "$(installed_state)"
+}
+
+# answer_yes NAME: runs the uninstall and answers Yes.
+answer_yes() {
+    run_uninstall "$1" || return 1
+    check "the question" "Are You sure you wish to Uninstall Velmora Calculator" "$(probe box "$TITLE" 10000)" ||
+        return 1
+    probe press "$TITLE" IDYES >/dev/null
+}
+
+# Yes removes everything: both machine keys and the user's settings, both shortcuts, the companion
+# files at once, and the program, its folder and the batch file once the program has ended; without a
+# message. A file that the user put into the folder survives with the folder.
+scenario_uninstall_complete() {
+    local dir gone="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
+Sound.wav:gone readme.txt:gone Corvane.exe:gone folder:gone batch:gone"
+    dir=$(unix_path "$PF_DIR")
+    install_program_files || return 1
+    start_and_exit || return 1
+    answer_yes complete || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result complete)"
+    check "and without a message" "not found" "$(probe box "$TITLE" 1000)"
+    check "everything is gone" "$gone" "$(await_state "$gone" 20)"
+
+    install_program_files || return 1
+    echo mine >"$dir/notes.txt"
+    start_and_exit || return 1
+    answer_yes with_user_file || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result with_user_file)"
+    check "the user's file keeps the folder" "${gone/folder:gone/folder:present}" \
+        "$(await_state "${gone/folder:gone/folder:present}" 20)"
+    check "the user's file is still there" mine "$(cat "$dir/notes.txt" 2>/dev/null)"
+}
+
+# What cannot be removed is named: a companion file held open by another program, or the program and
+# its folder when the batch file cannot be written, in one message; the program held open by another
+# program is given up by the batch within its bound (about a minute), which leaves the program and
+# its folder and nothing else.
+scenario_uninstall_leftovers() {
+    local dir text job left i
+    dir=$(unix_path "$PF_DIR")
+    install_program_files || return 1
+    start_and_exit || return 1
+    timeout 60 "$WINE" "$probe_exe" hold "$PF_DIR\\Sound.wav" 15000 </dev/null >"$work/hold.out" 2>&1 &
+    job=$!
+    for ((i = 0; i < 50 && $(grep -c held "$work/hold.out") == 0; i++)); do sleep 0.1; done
+    answer_yes held_file || return 1
+    text=$(probe box "$TITLE" 10000)
+    check "the message names the held file" 1 "$(grep -c 'Program Files\\Corvane\\Sound.wav' <<<"$text")"
+    check "and only what is left" 1 "$(grep -c 'Corvane' <<<"${text#*:}")"
+    probe press "$TITLE" IDOK >/dev/null
+    check "the uninstall ends with 0" "exit 0" "$(run_result held_file)"
+    wait "$job" || true
+    left="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
+Sound.wav:present readme.txt:gone Corvane.exe:gone folder:present batch:gone"
+    check "only the held file and its folder are left" "$left" "$(await_state "$left" 20)"
+
+    # A batch file that cannot be written (a folder stands in its place): the program and its folder
+    # are named as left.
+    install_program_files || return 1
+    start_and_exit || return 1
+    mkdir "$WINEPREFIX/drive_c/DelUS.bat" || return 1
+    answer_yes no_batch || return 1
+    text=$(probe box "$TITLE" 10000)
+    check "the message names the program" 1 "$(grep -cxF "$PF_DIR\\Corvane.exe" <<<"${text//$'\r'/}")"
+    check "and its folder" 1 "$(grep -cxF "$PF_DIR" <<<"${text//$'\r'/}")"
+    probe press "$TITLE" IDOK >/dev/null
+    check "the uninstall ends with 0" "exit 0" "$(run_result no_batch)"
+    rmdir "$WINEPREFIX/drive_c/DelUS.bat"
+    left="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
+Sound.wav:gone readme.txt:gone Corvane.exe:present folder:present batch:gone"
+    check "the program and its folder are left" "$left" "$(installed_state)"
+
+    install_program_files || return 1
+    start_and_exit || return 1
+    timeout 150 "$WINE" "$probe_exe" hold "$PF_DIR\\Corvane.exe" 100000 read </dev/null >"$work/hold.out" 2>&1 &
+    job=$!
+    for ((i = 0; i < 50 && $(grep -c held "$work/hold.out") == 0; i++)); do sleep 0.1; done
+    answer_yes held_program || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result held_program)"
+    check "and without a message" "not found" "$(probe box "$TITLE" 1000)"
+    left="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
+Sound.wav:gone readme.txt:gone Corvane.exe:present folder:present batch:gone"
+    local began=$SECONDS
+    check "the batch gives up on the held program within its bound" "$left" "$(await_state "$left" 90)"
+    echo "  (the batch gave up after about $((SECONDS - began)) s more)"
+    kill "$job" 2>/dev/null
+    wait "$job" 2>/dev/null
+    return 0
 }
 
 # ---------------------------------------------------------------------------------------------------

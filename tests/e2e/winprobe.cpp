@@ -25,6 +25,14 @@
 //   run <ms> <command line>          starts a process with exactly this command line, prints
 //                                    "pid <pid>" at once and "exit <code>" when it ends; when
 //                                    the time is up it is terminated and "timeout" printed
+//   runin <folder> <ms> <command line>
+//                                    as run, with that folder as the process's current folder
+//   defbutton <caption>              the id of the message box's default button
+//   special <csidl>                  the path of a shell special folder (0 desktop, 7 Startup)
+//   hold <path> <ms> [read]          opens the file with no sharing at all (with "read": sharing
+//                                    reading only, so that the file can still be run but not
+//                                    deleted), prints "held" and keeps it open that long, as another
+//                                    program holding the file would
 //   windows <pid>                    the process's top-level windows: "class|title|visible"
 //   closepid <pid> <ms> [<class>]    closes the process's top-level windows of that class (default:
 //                                    its visible ones) the way the end of the Windows session does,
@@ -70,6 +78,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -134,7 +143,7 @@ bool HasWindow(DWORD pid, const char *cls, const char *title) {
 // the caller wrote, blanks and quotes included. The new process gets NUL as its standard handles:
 // under Wine it would otherwise keep winprobe's standard output open, and a shell reading that
 // through a pipe would wait for the started program to end.
-bool Start(const char *commandLine, PROCESS_INFORMATION &pi) {
+bool Start(const char *commandLine, PROCESS_INFORMATION &pi, const char *folder = nullptr) {
     std::string line = commandLine;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -143,7 +152,7 @@ bool Start(const char *commandLine, PROCESS_INFORMATION &pi) {
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &pi);
     const DWORD error = GetLastError();
     CloseHandle(nul);
     if (!started) {
@@ -224,7 +233,8 @@ int Usage() {
                          "       winprobe run <ms> <command line>\n"
                          "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n"
                          "       winprobe endsession <pid> <ms> | minimize|trayicon|traydelete <class> <title>\n"
-                         "       winprobe taskbarcreated\n"
+                         "       winprobe taskbarcreated | runin <folder> <ms> <command line>\n"
+                         "       winprobe defbutton <caption> | special <csidl> | hold <path> <ms> [read]\n"
                          "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
                          "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
                          "       winprobe clipboard [<ms>] | emptyclipboard\n");
@@ -345,6 +355,49 @@ int main(int argc, char **argv) {
         EnumChildWindows(box, PrintButton, 0);
         return 0;
     }
+    if (cmd == "defbutton" && n == 1) {
+        HWND box = FindWindowA("#32770", a[0]);
+        if (!box)
+            return NotFound();
+        // The button drawn as the default one (what Enter presses).
+        int id = 0;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) -> BOOL {
+                char c[64] = {};
+                GetClassNameA(child, c, sizeof c);
+                if (lstrcmpiA(c, "Button") == 0 && (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    *reinterpret_cast<int *>(found) = GetDlgCtrlID(child);
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&id));
+        if (!id)
+            return NotFound();
+        std::printf("%d\n", id);
+        return 0;
+    }
+    if (cmd == "special" && n == 1) {
+        char path[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathA(nullptr, std::atoi(a[0]), nullptr, SHGFP_TYPE_CURRENT, path)))
+            return NotFound();
+        std::printf("%s\n", path);
+        return 0;
+    }
+    if (cmd == "hold" && (n == 2 || (n == 3 && std::strcmp(a[2], "read") == 0))) {
+        const DWORD share = n == 3 ? FILE_SHARE_READ : 0;
+        HANDLE file = CreateFileA(a[0], GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            std::printf("cannot open (error %lu)\n", GetLastError());
+            return 1;
+        }
+        std::printf("held\n");
+        Sleep(std::strtoul(a[1], nullptr, 10));
+        CloseHandle(file);
+        std::printf("released\n");
+        return 0;
+    }
     if (cmd == "press" && n == 2) {
         HWND box = FindWindowA("#32770", a[0]);
         if (!box)
@@ -374,9 +427,12 @@ int main(int argc, char **argv) {
         CloseHandle(pi.hProcess);
         return shown && code == STILL_ACTIVE ? 0 : 1;
     }
-    if (cmd == "run" && n == 2) {
+    if ((cmd == "run" && n == 2) || (cmd == "runin" && n == 3)) {
+        if (cmd == "runin") {
+            ++a; // the rest reads as for run
+        }
         PROCESS_INFORMATION pi;
-        if (!Start(a[1], pi))
+        if (!Start(a[1], pi, cmd == "runin" ? a[-1] : nullptr))
             return 1;
         CloseHandle(pi.hThread);
         std::printf("pid %lu\n", pi.dwProcessId);

@@ -1,6 +1,7 @@
 // The main window under Wine: its controls and defaults, the keypad's faces, the keyboard
 // map, the sizes, on-top, the about screen and the handling of an engine fault.
 #include "../../mainwindow/CVMain.h"
+#include "../BoxCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -10,43 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message box of this thread with OK and remembers its caption and text.
-class TBoxCatcher {
-public:
-    TBoxCatcher() {
-        current_ = this;
-        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~TBoxCatcher() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
-    struct TBox {
-        std::string Caption, Text;
-    };
-    std::vector<TBox> Boxes;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_) {
-            HWND box = reinterpret_cast<HWND>(wParam);
-            char cls[32] = {};
-            GetClassNameA(box, cls, sizeof cls);
-            if (std::string(cls) == "#32770") {
-                char caption[256] = {}, text[512] = {};
-                GetWindowTextA(box, caption, sizeof caption);
-                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-                current_->Boxes.push_back({caption, text});
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static TBoxCatcher *current_;
-    HHOOK hook_;
-};
-TBoxCatcher *TBoxCatcher::current_ = nullptr;
 
 void EnsureNumLockOn() {
     BYTE state[256];

@@ -3,6 +3,7 @@
 #include "../../mainwindow/CVMain.h"
 #include "../../toolkit/Clipboard.h"
 #include "../../toolkit/Registry.h"
+#include "../BoxCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message box of this thread and remembers its text.
-class TBoxes {
-public:
-    TBoxes() {
-        current_ = this;
-        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~TBoxes() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
-    std::vector<std::string> Texts;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_) {
-            HWND box = reinterpret_cast<HWND>(wParam);
-            char cls[32] = {}, text[1024] = {};
-            GetClassNameA(box, cls, sizeof cls);
-            if (std::string(cls) == "#32770") {
-                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-                current_->Texts.push_back(text);
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static TBoxes *current_;
-    HHOOK hook_;
-};
-TBoxes *TBoxes::current_ = nullptr;
 
 class SettingsTest : public testing::Test {
 protected:
@@ -180,12 +149,12 @@ TEST_F(SettingsTest, BadlyTypedValuesAreReportedAndRepaired) {
     int decs = 6;
     Raw("Decs", REG_DWORD, &decs, 4);
     {
-        TBoxes boxes;
+        TBoxCatcher boxes;
         Start();
-        ASSERT_EQ(boxes.Texts.size(), 1u);
-        EXPECT_NE(boxes.Texts[0].find("Invalid data type for 'Left'"), std::string::npos) << boxes.Texts[0];
-        EXPECT_NE(boxes.Texts[0].find("Invalid data type for 'Stack0'"), std::string::npos);
-        EXPECT_NE(boxes.Texts[0].find("Failed to get data for 'Stack1'"), std::string::npos);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].find("Invalid data type for 'Left'"), std::string::npos) << boxes.Texts()[0];
+        EXPECT_NE(boxes.Texts()[0].find("Invalid data type for 'Stack0'"), std::string::npos);
+        EXPECT_NE(boxes.Texts()[0].find("Failed to get data for 'Stack1'"), std::string::npos);
     }
     RECT w;
     GetWindowRect(Form->Handle(), &w);
@@ -196,9 +165,9 @@ TEST_F(SettingsTest, BadlyTypedValuesAreReportedAndRepaired) {
     EXPECT_EQ(TypeOf("Left"), static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(TypeOf("Stack0"), static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(Reg().ReadFloat("Stack1"), 0.0);
-    TBoxes boxes;
+    TBoxCatcher boxes;
     Start();
-    EXPECT_TRUE(boxes.Texts.empty());
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(SettingsTest, AWindowOutsideEveryMonitorComesBackToTheCorner) {
@@ -245,9 +214,9 @@ TEST_F(SettingsTest, OddStoredValuesLeaveTheCalculatorUsable) {
         SCOPED_TRACE(odd.Name);
         RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
         Raw(odd.Name, REG_DWORD, &odd.Value, 4);
-        TBoxes boxes;
+        TBoxCatcher boxes;
         Start();
-        EXPECT_TRUE(boxes.Texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         TStackWindow *sw = Form->StackWindow;
         for (int code : std::initializer_list<int>{kcZero + 1, kcDecimal, kcZero + 5, kcEnter, kcZero + 3, kcDivide, kcSin})
             sw->SendKey(code);

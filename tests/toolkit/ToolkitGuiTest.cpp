@@ -1,6 +1,7 @@
 // The component layer under Windows: windowless controls under the mouse (hit-testing,
 // capture, the click rule), exceptions out of a window procedure, menu radio groups and
 // shortcuts, bitmaps and the canvas.
+#include "../BoxCatcher.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "HelpViewer.h"
@@ -207,38 +208,6 @@ TEST_F(ExceptionRouting, ThrowFromAClickReachesOnExceptionAndTheWindowGoesOn) {
     }
 }
 
-// Answers every message box of this thread with OK and remembers its text.
-class TBoxCatcher {
-public:
-    TBoxCatcher() {
-        current_ = this;
-        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~TBoxCatcher() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
-    std::vector<std::string> Texts;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_) {
-            HWND box = reinterpret_cast<HWND>(wParam);
-            char cls[32] = {}, text[512] = {};
-            GetClassNameA(box, cls, sizeof cls);
-            if (std::string(cls) == "#32770") {
-                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-                current_->Texts.push_back(text);
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static TBoxCatcher *current_;
-    HHOOK hook_;
-};
-TBoxCatcher *TBoxCatcher::current_ = nullptr;
-
 // An exception event that itself throws must not let anything out of the window procedure: the
 // first error is shown in the standard box instead, and the window goes on.
 TEST_F(ExceptionRouting, AnExceptionEventThatThrowsFallsBackToTheStandardBox) {
@@ -253,7 +222,7 @@ TEST_F(ExceptionRouting, AnExceptionEventThatThrowsFallsBackToTheStandardBox) {
     Mouse(WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ(Mouse(WM_LBUTTONUP, 20, 20), 0);
     EXPECT_EQ(reports, 1);
-    EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"Floating point division by zero"}));
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Floating point division by zero"}));
     EXPECT_EQ(form_->CaptureControl(), nullptr);
 }
 
