@@ -20,7 +20,7 @@ set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
     second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
-    uninstall_entry uninstall_refused uninstall_complete uninstall_leftovers)
+    uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers)
 
 if (($# < 3)); then
     echo "usage: e2e.sh <Corvane.exe> <winprobe.exe> <artifacts folder> [scenario ...]" >&2
@@ -992,9 +992,13 @@ install_program_files() {
 # ended by the tray's Exit.
 start_and_exit() {
     local APP=${1:-$PF_APP}
+    local ended
     start_calculator || return 1
     tray_menu Exit || return 1
-    check "the calculator ends" "exit 0" "$(probe waitexit "$pid" 10000)"
+    # A process that has ended and been cleaned up before the probe looks is "gone": ended too.
+    ended=$(probe waitexit "$pid" 10000)
+    [[ $ended == gone ]] && ended="exit 0"
+    check "the calculator ends" "exit 0" "$ended"
 }
 
 # The first start writes the uninstall entry and the program's place; the next start writes nothing;
@@ -1093,9 +1097,11 @@ answer_yes() {
 # Yes removes everything: both machine keys and the user's settings, both shortcuts, the companion
 # files at once, and the program, its folder and the batch file once the program has ended; without a
 # message. A file that the user put into the folder survives with the folder.
-scenario_uninstall_complete() {
-    local dir gone="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
+ALL_GONE="entry:gone place:gone settings:gone link0:gone link7:gone Corvane.hlp:gone Corvane.GID:gone \
 Sound.wav:gone readme.txt:gone Corvane.exe:gone folder:gone batch:gone"
+
+scenario_uninstall_complete() {
+    local dir gone=$ALL_GONE
     dir=$(unix_path "$PF_DIR")
     install_program_files || return 1
     start_and_exit || return 1
@@ -1112,6 +1118,23 @@ Sound.wav:gone readme.txt:gone Corvane.exe:gone folder:gone batch:gone"
     check "the user's file keeps the folder" "${gone/folder:gone/folder:present}" \
         "$(await_state "${gone/folder:gone/folder:present}" 20)"
     check "the user's file is still there" mine "$(cat "$dir/notes.txt" 2>/dev/null)"
+}
+
+# An installation folder whose name holds blanks, &, ^, ! and %: the command processor reads the
+# batch file's paths as they stand, so the uninstall removes the program and its folder and nothing
+# above it.
+scenario_uninstall_special_path() {
+    local PF_DIR='C:\100% Tools & ^Co!\Corvane'
+    local PF_APP="\"$PF_DIR\\Corvane.exe\""
+    install_program_files || return 1
+    start_and_exit || return 1
+    check "the entry's command" "REG_SZ $PF_APP -u" "$(get_value "$ENTRY_KEY" UninstallString)"
+    answer_yes special || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result special)"
+    check "and without a message" "not found" "$(probe box "$TITLE" 1000)"
+    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" 20)"
+    check "the folder above it stays" present \
+        "$([[ -d $(unix_path 'C:\100% Tools & ^Co!') ]] && echo present || echo gone)"
 }
 
 # What cannot be removed is named: a companion file held open by another program, or the program and
