@@ -55,22 +55,20 @@ private:
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         seen.Text = text;
         seen.Owned = GetWindow(box, GW_OWNER) != nullptr;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM data) -> BOOL {
-                auto *found = reinterpret_cast<TShownBox *>(data);
-                char childClass[32] = {};
-                GetClassNameA(child, childClass, sizeof childClass);
-                const bool shown = GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE;
-                if (lstrcmpiA(childClass, "Button") == 0 && shown)
-                    found->Buttons.push_back(GetDlgCtrlID(child));
-                if (lstrcmpiA(childClass, "Static") == 0)
-                    if (auto icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)))
-                        found->Icon = icon;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&seen));
+        EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
         return seen;
+    }
+    static BOOL CALLBACK ReadChild(HWND child, LPARAM data) {
+        auto *found = reinterpret_cast<TShownBox *>(data);
+        char childClass[32] = {};
+        GetClassNameA(child, childClass, sizeof childClass);
+        const bool shown = GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE;
+        if (lstrcmpiA(childClass, "Button") == 0 && shown)
+            found->Buttons.push_back(GetDlgCtrlID(child));
+        if (lstrcmpiA(childClass, "Static") == 0)
+            if (auto icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)))
+                found->Icon = icon;
+        return TRUE;
     }
     static inline TBoxCatcher *current_ = nullptr;
     HHOOK hook_;

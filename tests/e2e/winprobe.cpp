@@ -193,6 +193,16 @@ std::string BoxText(HWND box) {
     return found;
 }
 
+BOOL CALLBACK FindDefaultButton(HWND child, LPARAM found) {
+    char c[64] = {};
+    GetClassNameA(child, c, sizeof c);
+    if (lstrcmpiA(c, "Button") == 0 && (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        *reinterpret_cast<int *>(found) = GetDlgCtrlID(child);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK PrintButton(HWND child, LPARAM) {
     char c[64] = {}, t[256] = {};
     GetClassNameA(child, c, sizeof c);
@@ -361,18 +371,7 @@ int main(int argc, char **argv) {
             return NotFound();
         // The button drawn as the default one (what Enter presses).
         int id = 0;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM found) -> BOOL {
-                char c[64] = {};
-                GetClassNameA(child, c, sizeof c);
-                if (lstrcmpiA(c, "Button") == 0 && (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                    *reinterpret_cast<int *>(found) = GetDlgCtrlID(child);
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&id));
+        EnumChildWindows(box, FindDefaultButton, reinterpret_cast<LPARAM>(&id));
         if (!id)
             return NotFound();
         std::printf("%d\n", id);
