@@ -126,7 +126,8 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     AboutShowing = false;
     LoadSettings();
     ApplyCheckedSize();
-    if (!Hidden)
+    // A hidden start needs the tray icon to be reached again: without it the window is shown.
+    if (!Hidden || !TrayIcon)
         Show();
     // The help file lies beside the program and bears its name.
     char path[MAX_PATH];

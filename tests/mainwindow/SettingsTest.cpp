@@ -294,6 +294,24 @@ TEST_F(SettingsTest, AnExitWhileMinimisedKeepsTheWindowsPlace) {
     EXPECT_EQ(r.top, 80);
 }
 
+// "Launch Hidden" starts without a window only while the tray icon is there to bring it back.
+TEST_F(SettingsTest, AHiddenStartNeedsTheTrayIcon) {
+    struct Case {
+        int hidden, trayIcon;
+        bool visible;
+    } cases[] = {{0, 1, true}, {1, 1, false}, {0, 0, true}, {1, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Hidden " << c.hidden << ", TrayIcon " << c.trayIcon);
+        Raw("Hidden", REG_DWORD, &c.hidden, 4);
+        Raw("TrayIcon", REG_DWORD, &c.trayIcon, 4);
+        Start();
+        EXPECT_EQ(IsWindowVisible(Form->Handle()) != FALSE, c.visible);
+        EXPECT_EQ(Form->Hidden, c.hidden != 0); // the option itself stays as stored
+        Stop();
+        EXPECT_EQ(Reg().ReadBool("Hidden"), c.hidden != 0);
+    }
+}
+
 TEST_F(SettingsTest, WithoutTheTrayIconAnyCloseIsLetThrough) {
     int off = 0;
     Raw("TrayIcon", REG_DWORD, &off, 4);
