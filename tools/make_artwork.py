@@ -1,22 +1,26 @@
 #!/usr/bin/python3
-"""Draw Corvane's artwork: the keypad's key-face strips, the window background and the icons.
+"""Draw Corvane's artwork: the keypad's key-face strips, the backgrounds, the memory slot and the icons.
 
 Writes, relative to the repository root:
-  resources/keys/<Key>.bmp   one strip per keypad key: its faces side by side, 24-bit BMP
-  resources/Background.bmp   the 321 by 233 cloudy blue-grey window background, 24-bit BMP
-  resources/Corvane.ico      the calculator's icon, 32x32 and 16x16
-  resources/Setup.ico        the installer's icon (a teal vial), 32x32 and 16x16
+  resources/keys/<Key>.bmp          one strip per keypad key: its faces side by side, 24-bit BMP
+  resources/Background.bmp          the 321 by 233 cloudy blue-grey window background, 24-bit BMP
+  resources/OptionsBackground.bmp   the 282 by 258 options dialog background, lighter clouds, 24-bit BMP
+  resources/MemorySlot.bmp          a memory slot's two 185 by 25 frames, grey and cyan, 24-bit BMP
+  resources/Corvane.ico             the calculator's icon, 32x32 and 16x16
+  resources/Setup.ico               the installer's icon (a teal vial), 32x32 and 16x16
 
 Every legend is drawn from the pixel fonts and shapes below, one pixel at a time, so the faces are crisp
-at their real size and do not depend on the fonts installed. The background noise uses a fixed seed:
-running the tool again gives byte-identical files.
+at their real size and do not depend on the fonts installed. The backgrounds' noise and the memory slot's
+marbling use fixed seeds: running the tool again gives byte-identical files.
 
     /usr/bin/python3 tools/make_artwork.py [--preview FILE.png]
 
---preview also writes a picture of every strip enlarged and of the keypad on the background at 1x.
+--preview also writes a picture of every strip enlarged and of the keypad on the background at 1x, and one
+of the memory slot and the options background.
 """
 
 import argparse
+import math
 import os
 import random
 import struct
@@ -532,7 +536,11 @@ def value_noise(w, h, cell, rng):
     return out
 
 
-def make_background(w=321, h=233, seed=1998):
+def make_background(w=321, h=233, seed=1998, dark=(98, 110, 132), light=(164, 176, 196), span=(0.12, 0.76)):
+    """Clouds of five octaves of value noise between the dark and light colours.
+
+    The noise is stretched to 0..1, then kept to span[0]..span[0] + span[1] of the way from dark to light,
+    with half a level of dither."""
     rng = random.Random(seed)
     total = [[0.0] * w for _ in range(h)]
     amp, norm = 1.0, 0.0
@@ -546,17 +554,104 @@ def make_background(w=321, h=233, seed=1998):
         amp *= 0.55
     flat = [v / norm for row in total for v in row]
     lo, hi = min(flat), max(flat)
-    dark, light = (98, 110, 132), (164, 176, 196)
     img = Image.new("RGB", (w, h))
     px = img.load()
     dither = random.Random(seed + 1)
     for y in range(h):
         for x in range(w):
             t = (total[y][x] / norm - lo) / (hi - lo)
-            t = 0.12 + 0.76 * t  # keep it soft: never the full range
+            t = span[0] + span[1] * t  # keep it soft: never the full range
             c = [dark[i] + (light[i] - dark[i]) * t + dither.random() - 0.5 for i in range(3)]
             px[x, y] = tuple(int(round(v)) for v in c)
     return img
+
+
+def make_options_background():
+    """The options dialog's 282 by 258 background: the window's clouds, lighter and calmer, so black dialog
+    text and the standard controls stay easy to read on it."""
+    return make_background(282, 258, seed=2024, dark=(176, 186, 204), light=(214, 221, 234), span=(0.1, 0.8))
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Memory slot: one strip, two frames side by side (normal, focused), each a marbled bar with a thin bevel and
+# a sunken box at its right end for the slot's quick-key letter. The program writes the slot's text in white
+# with a black shadow from x 8, and the letter at x 185 - 23, y 2 of the frame.
+
+SLOT_SIZE = (185, 25)
+SLOT_BOX = (160, 2, 181, 22)  # the letter's box, inclusive
+
+SLOT_GREY = {"dark": (86, 88, 96), "light": (164, 166, 174), "vein": (52, 54, 62)}  # the normal look
+SLOT_CYAN = {"dark": (14, 110, 128), "light": (84, 186, 200), "vein": (6, 66, 82)}  # the focused look
+
+
+def marble(w, h, seed=7):
+    """Marbling: for each pixel its tone in 0..1 (1 the lightest) and how much a dark vein covers it (0..1).
+
+    Soft bands along the strip, bent by turbulence, with thin veins that fade out at their edges."""
+    rng = random.Random(seed)
+    turb = [[0.0] * w for _ in range(h)]
+    amp = 1.0
+    for cell in (40, 20, 10, 5):
+        layer = value_noise(w, h, cell, rng)
+        for y in range(h):
+            row, lrow = turb[y], layer[y]
+            for x in range(w):
+                row[x] += amp * (lrow[x] - 0.5)
+        amp *= 0.5
+    fine = value_noise(w, h, 3, rng)
+    out = [[None] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            phase = x * 0.045 + y * 0.16 + 5.0 * turb[y][x]
+            tone = 0.2 + 0.6 * (0.5 + 0.5 * math.sin(phase)) + 0.2 * fine[y][x]
+            near = abs(math.sin(phase * 1.7 + 1.3))  # 0 on a vein's centre line
+            vein = max(0.0, 1.0 - near / 0.16) ** 1.5
+            out[y][x] = (tone, vein)
+    return out
+
+
+def slot_frame(marb, pal):
+    w, h = SLOT_SIZE
+    img = Image.new("RGB", SLOT_SIZE)
+    px = img.load()
+    for y in range(h):
+        for x in range(w):
+            tone, vein = marb[y][x]
+            px[x, y] = mix(mix(pal["dark"], pal["light"], tone), pal["vein"], 0.7 * vein)
+    white, black = (255, 255, 255), (0, 0, 0)
+
+    def bevel(x0, y0, x1, y1, lit, shade, lit_t, shade_t):
+        """One ring of a bevel: top and left mixed toward lit, bottom and right toward shade; the two corners
+        where they meet go half way."""
+        corners = [(x1, y0), (x0, y1)]
+        plain = {p: px[p] for p in corners}
+        for x in range(x0, x1 + 1):
+            px[x, y0] = mix(px[x, y0], lit, lit_t)
+            px[x, y1] = mix(px[x, y1], shade, shade_t)
+        for y in range(y0 + 1, y1):
+            px[x0, y] = mix(px[x0, y], lit, lit_t)
+            px[x1, y] = mix(px[x1, y], shade, shade_t)
+        for p in corners:
+            px[p] = mix(mix(plain[p], lit, lit_t), mix(plain[p], shade, shade_t), 0.5)
+
+    # the letter's box: a darker, calmer patch of the same stone, sunk with a two-step bevel
+    bx0, by0, bx1, by1 = SLOT_BOX
+    for y in range(by0, by1 + 1):
+        for x in range(bx0, bx1 + 1):
+            tone, vein = marb[y][x]
+            c = mix(mix(pal["dark"], pal["light"], 0.2 + 0.35 * tone), pal["vein"], 0.3 * vein)
+            px[x, y] = mix(c, black, 0.3)
+    bevel(bx0, by0, bx1, by1, black, white, 0.6, 0.55)
+    bevel(bx0 + 1, by0 + 1, bx1 - 1, by1 - 1, black, white, 0.3, 0.2)
+    # the frame's thin raised bevel: a lit outer ring, a softer one inside it
+    bevel(0, 0, w - 1, h - 1, white, black, 0.6, 0.6)
+    bevel(1, 1, w - 2, h - 2, white, black, 0.25, 0.25)
+    return img
+
+
+def make_memory_slot():
+    marb = marble(*SLOT_SIZE)
+    return strip([slot_frame(marb, SLOT_GREY), slot_frame(marb, SLOT_CYAN)])
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -748,6 +843,36 @@ def preview(path, strips, background):
         os.path.splitext(path)[0] + "_window2x.png")
 
 
+def ink_with_shadow(img, pixels, x, y, drop=2):
+    """White pixels at (x, y) over black ones moved drop pixels right and down, as the program writes."""
+    px = img.load()
+    for a, b in pixels:
+        px[a + x + drop, b + y + drop] = (0, 0, 0)
+    for a, b in pixels:
+        px[a + x, b + y] = (255, 255, 255)
+
+
+def preview_dialogs(path, options_background, memory_slot):
+    """The memory slot strip at three times its size; under it four slots, normal and focused in turn, with
+    sample text at three times their size, and the options background at 1x."""
+    scale, pad = 3, 6
+    fw, fh = SLOT_SIZE
+    slots = Image.new("RGB", (fw, fh * 4))
+    for i, (value, letter) in enumerate((("1998", "A"), ("42", "B"), ("3141", "C"), ("0", "E"))):
+        frame = memory_slot.crop(((i % 2) * fw, 0, (i % 2 + 1) * fw, fh))
+        ink_with_shadow(frame, big(value), 8, 6)
+        ink_with_shadow(frame, text(WORD, letter), fw - 23 + 4, 2 + 5)
+        slots.paste(frame, (0, i * fh))
+    strip_w, strip_h = memory_slot.size[0] * scale, memory_slot.size[1] * scale
+    out_w = max(strip_w, fw * scale + pad + options_background.size[0])
+    out_h = strip_h + pad + max(fh * 4 * scale, options_background.size[1])
+    out = Image.new("RGB", (out_w, out_h), (60, 60, 60))
+    out.paste(memory_slot.resize((strip_w, strip_h), Image.NEAREST), (0, 0))
+    out.paste(slots.resize((fw * scale, fh * 4 * scale), Image.NEAREST), (0, strip_h + pad))
+    out.paste(options_background, (fw * scale + pad, strip_h + pad))
+    out.save(path)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--preview", help="also write a preview picture (PNG) to this path")
@@ -759,10 +884,15 @@ def main():
         write_bmp(os.path.join(RES, "keys", name + ".bmp"), img)
     background = make_background()
     write_bmp(os.path.join(RES, "Background.bmp"), background)
+    options_background = make_options_background()
+    write_bmp(os.path.join(RES, "OptionsBackground.bmp"), options_background)
+    memory_slot = make_memory_slot()
+    write_bmp(os.path.join(RES, "MemorySlot.bmp"), memory_slot)
     write_ico(os.path.join(RES, "Corvane.ico"), [calculator_icon(32), calculator_icon(16)])
     write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(32), vial_icon(16)])
     if args.preview:
         preview(args.preview, strips, background)
+        preview_dialogs(os.path.splitext(args.preview)[0] + "_dialogs.png", options_background, memory_slot)
 
 
 if __name__ == "__main__":
