@@ -1,6 +1,10 @@
 #include "Controls.h"
 
+#include "Forms.h"
+
 #include <algorithm>
+#include <cctype>
+#include <commctrl.h>
 #include <windowsx.h>
 
 // ---- TComponent ----
@@ -100,24 +104,35 @@ void TGraphicControl::PaintTo(HDC dc) {
     Paint();
 }
 
-TCanvasLock::TCanvasLock(TGraphicControl *control) : control_(control) {
-    if (control_->canvas_.Handle())
+TCanvasLock::TCanvasLock(TGraphicControl *control) : canvas_(&control->canvas_) {
+    if (canvas_->Handle())
         return; // inside a paint: the parent's DC is already in place
-    TWinControl *parent = control_->Parent();
+    TWinControl *parent = control->Parent();
     if (!parent || !parent->HandleAllocated())
         return;
-    wnd_ = parent->Handle();
+    Lend(parent->Handle());
+    OffsetViewportOrgEx(dc_, control->Left(), control->Top(), nullptr);
+    IntersectClipRect(dc_, 0, 0, control->Width(), control->Height());
+    canvas_->SetHandle(dc_);
+}
+
+TCanvasLock::TCanvasLock(TCustomControl *control) : canvas_(&control->canvas_) {
+    if (canvas_->Handle() || !control->HandleAllocated())
+        return;
+    Lend(control->Handle());
+    canvas_->SetHandle(dc_);
+}
+
+void TCanvasLock::Lend(HWND wnd) {
+    wnd_ = wnd;
     dc_ = GetDC(wnd_);
     saved_ = SaveDC(dc_);
-    OffsetViewportOrgEx(dc_, control_->Left(), control_->Top(), nullptr);
-    IntersectClipRect(dc_, 0, 0, control_->Width(), control_->Height());
-    control_->canvas_.SetHandle(dc_);
 }
 
 TCanvasLock::~TCanvasLock() {
     if (!dc_)
         return;
-    control_->canvas_.SetHandle(nullptr);
+    canvas_->SetHandle(nullptr);
     RestoreDC(dc_, saved_);
     ReleaseDC(wnd_, dc_);
 }
@@ -128,7 +143,9 @@ TWinControl::TWinControl(TComponent *owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
     // Owned components go first, while this object is still whole; then any other child
-    // forgets its parent, and the window goes last.
+    // forgets its parent, and the window goes last. The messages of its destruction (the loss
+    // of the focus among them) fire no more events of a control that is mostly gone.
+    destroying_ = true;
     while (!Components().empty())
         delete Components().back();
     for (TControl *c : std::vector<TControl *>(controls_))
@@ -137,14 +154,35 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::InsertControl(TControl *control) {
+    if (control->IsWindowed()) {
+        auto *w = static_cast<TWinControl *>(control);
+        if (w->TabOrder < 0) {
+            int last = -1;
+            for (TControl *c : controls_)
+                if (c->IsWindowed())
+                    last = std::max(last, static_cast<TWinControl *>(c)->TabOrder);
+            w->TabOrder = last + 1;
+        }
+    }
     controls_.push_back(control);
     control->parent_ = this;
     if (control->IsWindowed()) {
         auto *w = static_cast<TWinControl *>(control);
         if (w->HandleAllocated() && HandleAllocated())
             ::SetParent(w->wnd_, wnd_);
+        else if (HandleAllocated())
+            w->Handle();
     }
     control->Invalidate();
+}
+
+bool TWinControl::ContainsControl(const TControl *control) const {
+    if (control == this)
+        return true;
+    for (TControl *c : controls_)
+        if (c == control || (c->IsWindowed() && static_cast<TWinControl *>(c)->ContainsControl(control)))
+            return true;
+    return false;
 }
 
 void TWinControl::RemoveControl(TControl *control) {
@@ -175,8 +213,15 @@ TControl *TWinControl::ControlAtPos(int x, int y) const {
 }
 
 HWND TWinControl::Handle() {
-    if (!wnd_)
+    if (!wnd_ && parent_ && !parent_->HandleAllocated())
+        parent_->Handle(); // makes this window too, with the parent's other windowed children
+    if (!wnd_) {
         CreateHandle();
+        if (wnd_)
+            for (TControl *c : controls_)
+                if (c->IsWindowed())
+                    static_cast<TWinControl *>(c)->Handle();
+    }
     return wnd_;
 }
 
@@ -205,6 +250,8 @@ void TWinControl::CreateParams(TCreateParams &params) {
         params.WndParent = parent_->Handle();
     if (visible_)
         params.Style |= WS_VISIBLE;
+    if (!enabled_)
+        params.Style |= WS_DISABLED;
 }
 
 void TWinControl::CreateHandle() {
@@ -241,6 +288,96 @@ void TWinControl::Invalidate() {
         InvalidateRect(wnd_, nullptr, FALSE);
 }
 
+void TWinControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (wnd_)
+        EnableWindow(wnd_, enabled);
+}
+
+// ---- Keyboard focus ----
+
+bool TWinControl::CanFocus() const {
+    if (!IsFocusable())
+        return false;
+    // The form's own visibility is not asked: a control of a form about to be shown may be chosen.
+    for (const TWinControl *c = this; c->parent_; c = c->parent_)
+        if (!c->visible_ || !c->enabled_)
+            return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (TForm *form = parent_ ? GetParentForm(this) : nullptr) {
+        form->SetActiveControl(this);
+        return;
+    }
+    if (CanFocus())
+        ::SetFocus(Handle());
+}
+
+namespace {
+
+std::vector<TWinControl *> WindowedChildrenInTabOrder(const std::vector<TControl *> &controls) {
+    std::vector<TWinControl *> children;
+    for (TControl *c : controls)
+        if (c->IsWindowed())
+            children.push_back(static_cast<TWinControl *>(c));
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TWinControl *a, const TWinControl *b) { return a->TabOrder < b->TabOrder; });
+    return children;
+}
+
+} // namespace
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl *> &list) const {
+    for (TWinControl *c : WindowedChildrenInTabOrder(controls_)) {
+        list.push_back(c);
+        c->GetTabOrderList(list);
+    }
+}
+
+TWinControl *TWinControl::FindNextControl(TWinControl *current, bool forward, bool checkTabStop,
+                                          bool childrenOnly) const {
+    std::vector<TWinControl *> list;
+    if (childrenOnly)
+        list = WindowedChildrenInTabOrder(controls_);
+    else
+        GetTabOrderList(list);
+    const int n = static_cast<int>(list.size());
+    const auto found = std::find(list.begin(), list.end(), current);
+    const int start = found != list.end() ? static_cast<int>(found - list.begin()) : forward ? -1 : n;
+    for (int step = 1; step <= n; ++step) {
+        TWinControl *c = list[((start + (forward ? step : -step)) % n + n) % n];
+        if (c == current)
+            break;
+        if (c->CanFocus() && (!checkTabStop || c->TabStop))
+            return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::DialogKey(WORD, TShiftState) { return false; }
+
+bool TWinControl::DialogChar(WORD) { return false; }
+
+void TWinControl::ActiveChanged(TWinControl *) {}
+
+void TWinControl::FocusIn() {
+    if (TForm *form = parent_ ? GetParentForm(this) : nullptr)
+        form->ControlFocused(this);
+    DoEnter();
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit)
+        OnExit(this);
+}
+
 LRESULT CALLBACK TWinControl::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto *cs = reinterpret_cast<CREATESTRUCTA *>(lParam);
@@ -257,6 +394,8 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPAR
         self->wnd_ = nullptr;
         return DefWindowProcA(wnd, msg, wParam, lParam);
     }
+    if (self->destroying_)
+        return DefWindowProcA(wnd, msg, wParam, lParam);
     try {
         return self->WndProc(msg, wParam, lParam);
     } catch (...) {
@@ -300,13 +439,24 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             clicked_ = nullptr;
         }
         break;
+    case WM_SETFOCUS:
+        FocusIn();
+        break;
+    case WM_KILLFOCUS:
+        DoExit();
+        break;
     case WM_COMMAND:
-    case WM_NOTIFY: {
-        // A standard child reports to us; its object handles it.
-        HWND from = msg == WM_COMMAND ? reinterpret_cast<HWND>(lParam) : reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
-        for (TControl *c : controls_)
-            if (c->IsWindowed() && static_cast<TWinControl *>(c)->wnd_ == from && from)
-                return static_cast<TWinControl *>(c)->WndProc(msg + WM_APP, wParam, lParam);
+    case WM_NOTIFY:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC: {
+        // A standard child reports to us, or asks for its colours; its object handles it.
+        HWND from = msg == WM_NOTIFY ? reinterpret_cast<NMHDR *>(lParam)->hwndFrom : reinterpret_cast<HWND>(lParam);
+        for (TControl *c : controls_) {
+            auto *child = c->IsWindowed() ? static_cast<TWinControl *>(c) : nullptr;
+            if (child && child->wnd_ == from && from && !child->destroying_)
+                return child->WndProc(msg + CN_BASE, wParam, lParam);
+        }
         break;
     }
     }
@@ -507,7 +657,182 @@ bool TWinControl::MouseHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TWinControl::WindowClick() { Click(); }
 
+// ---- TStdControl ----
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// The standard controls come from the common-controls library (version 6 where the manifest asks
+// for it); it is loaded with the first of them.
+void EnsureCommonControls() {
+    static const bool ready = [] {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)ready;
+}
+
+} // namespace
+
+TStdControl::TStdControl(TComponent *owner) : TWinControl(owner) {}
+
+// The window goes before the font and the brush it uses.
+TStdControl::~TStdControl() {
+    destroying_ = true;
+    DestroyHandle();
+}
+
+void TStdControl::CreateHandle() {
+    EnsureCommonControls();
+    TCreateParams params;
+    CreateParams(params);
+    HWND wnd =
+        CreateWindowExA(params.ExStyle, params.ClassName, text_.c_str(), params.Style, params.X, params.Y, params.Width,
+                        params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!wnd)
+        return;
+    wnd_ = wnd;
+    SetWindowSubclass(wnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    font_.reset(CreateFontHandle(Font));
+    SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+}
+
+LRESULT CALLBACK TStdControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto *self = reinterpret_cast<TStdControl *>(data);
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(wnd, SubclassProc, kSubclassId);
+        self->wnd_ = nullptr;
+        return DefSubclassProc(wnd, msg, wParam, lParam);
+    }
+    if (self->destroying_)
+        return DefSubclassProc(wnd, msg, wParam, lParam);
+    try {
+        return self->WndProc(msg, wParam, lParam);
+    } catch (...) {
+        HandleCallbackException(self, std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TStdControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefSubclassProc(wnd_, msg, wParam, lParam);
+}
+
+// The control's own procedure does everything but what is listed here; what the parent hands
+// back never reaches it.
+LRESULT TStdControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETFOCUS:
+        FocusIn();
+        break;
+    case WM_KILLFOCUS:
+        DoExit();
+        break;
+    case CN_COMMAND:
+        Notification(HIWORD(wParam));
+        return 0;
+    case CN_NOTIFY:
+        return 0;
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(ControlColor(reinterpret_cast<HDC>(wParam)));
+    }
+    return DefaultHandler(msg, wParam, lParam);
+}
+
+HBRUSH TStdControl::ControlColor(HDC dc) {
+    if (!brush_ || brushColor_ != Color) {
+        brush_.reset(CreateSolidBrush(ColorToRGB(Color)));
+        brushColor_ = Color;
+    }
+    SetTextColor(dc, ColorToRGB(Font.Color));
+    SetBkColor(dc, ColorToRGB(Color));
+    return brush_.get();
+}
+
+String TStdControl::ControlText() const {
+    if (!wnd_)
+        return text_;
+    String text(static_cast<std::size_t>(GetWindowTextLengthA(wnd_)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(wnd_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TStdControl::SetControlText(const String &text) {
+    text_ = text;
+    if (wnd_)
+        SetWindowTextA(wnd_, text.c_str());
+}
+
+// ---- TCustomControl ----
+
+LRESULT TCustomControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        WORD key = static_cast<WORD>(wParam);
+        KeyDown(key, KeyboardShiftState());
+        if (key == 0)
+            return 0;
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+        DblClick();
+        break;
+    }
+    return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+void TCustomControl::KeyDown(WORD &key, TShiftState shift) {
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+}
+
+void TCustomControl::DblClick() {
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
 void TCustomControl::PaintWindow(HDC dc, const RECT &) {
     TCanvasLoan loan(canvas_, dc);
     Paint();
+}
+
+bool IsAccel(WORD key, const String &caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (caption[i + 1] != '&')
+            return std::toupper(static_cast<unsigned char>(caption[i + 1])) == key;
+        ++i; // "&&"
+    }
+    return false;
+}
+
+TWinControl *TWinControl::FindControlOf(HWND wnd) const {
+    if (wnd && wnd == wnd_)
+        return const_cast<TWinControl *>(this);
+    for (TControl *c : controls_)
+        if (c->IsWindowed())
+            if (TWinControl *found = static_cast<TWinControl *>(c)->FindControlOf(wnd))
+                return found;
+    return nullptr;
+}
+
+// Our own windows carry their object; a standard control is found among the controls of the
+// window at the root of its parents.
+TWinControl *FindControl(HWND wnd) {
+    auto ours = [](HWND w) {
+        return w && GetWindowLongPtrA(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)
+                   ? reinterpret_cast<TWinControl *>(GetWindowLongPtrA(w, GWLP_USERDATA))
+                   : nullptr;
+    };
+    if (TWinControl *control = ours(wnd))
+        return control;
+    TWinControl *root = ours(GetAncestor(wnd, GA_ROOT));
+    return root ? root->FindControlOf(wnd) : nullptr;
 }

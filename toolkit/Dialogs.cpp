@@ -2,6 +2,21 @@
 
 #include "Forms.h"
 
+#include <algorithm>
+#include <commdlg.h>
+#include <cstdlib>
+
+namespace {
+
+HWND DialogOwner() {
+    HWND owner = GetActiveWindow();
+    if (!owner && Application)
+        owner = Application->Handle();
+    return owner;
+}
+
+} // namespace
+
 int MessageDlg(const String &text, TMsgDlgType type, unsigned buttons, int /*helpContext*/) {
     const char *caption = "Information";
     UINT flags = 0;
@@ -37,4 +52,58 @@ int MessageDlg(const String &text, TMsgDlgType type, unsigned buttons, int /*hel
 void ShowMessage(const String &text) {
     HWND owner = GetActiveWindow();
     MessageBoxA(owner, text.c_str(), Application ? Application->Title().c_str() : "", MB_OK);
+}
+
+bool TFontDialog::Execute() {
+    LOGFONTA lf{};
+    lf.lfHeight = -Font.Height;
+    lf.lfWeight = Font.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = Font.Italic;
+    lf.lfUnderline = Font.Underline;
+    lf.lfStrikeOut = Font.StrikeOut;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(lf.lfFaceName, Font.Name.c_str(), LF_FACESIZE);
+
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = DialogOwner();
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    if (Options & fdEffects)
+        cf.Flags |= CF_EFFECTS;
+    if (Options & fdLimitSize) {
+        cf.Flags |= CF_LIMITSIZE;
+        cf.nSizeMin = MinFontSize;
+        cf.nSizeMax = MaxFontSize;
+    }
+    cf.rgbColors = ColorToRGB(Font.Color);
+    if (!ChooseFontA(&cf))
+        return false;
+
+    Font.Name = lf.lfFaceName;
+    Font.Height = std::abs(lf.lfHeight);
+    Font.Bold = lf.lfWeight >= FW_BOLD;
+    Font.Italic = lf.lfItalic != 0;
+    Font.Underline = lf.lfUnderline != 0;
+    Font.StrikeOut = lf.lfStrikeOut != 0;
+    if (Options & fdEffects)
+        Font.Color = static_cast<TColor>(cf.rgbColors);
+    return true;
+}
+
+TColorDialog::TColorDialog(TComponent *owner) : TComponent(owner) {
+    std::fill(std::begin(customColors_), std::end(customColors_), RGB(255, 255, 255));
+}
+
+bool TColorDialog::Execute() {
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = DialogOwner();
+    cc.rgbResult = ColorToRGB(Color);
+    cc.lpCustColors = customColors_;
+    cc.Flags = CC_RGBINIT;
+    if (!ChooseColorA(&cc))
+        return false;
+    Color = static_cast<TColor>(cc.rgbResult);
+    return true;
 }

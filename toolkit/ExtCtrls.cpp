@@ -1,5 +1,7 @@
 #include "ExtCtrls.h"
 
+#include <algorithm>
+
 // A message-only window that receives the timer's ticks through the common window procedure.
 class TTimer::TTimerWindow : public TWinControl {
 public:
@@ -88,4 +90,196 @@ void TLabel::Paint() {
     c->Brush.Style = TBrushStyle::bsClear;
     c->Font = Font;
     c->TextAt(0, 0, Caption);
+}
+
+// ---- TPanel ----
+
+TPanel::TPanel(TComponent *owner) : TWinControl(owner) {}
+
+void TPanel::CreateParams(TCreateParams &params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TPanel";
+    params.Style |= WS_CLIPCHILDREN;
+}
+
+void TPanel::PaintWindow(HDC dc, const RECT &) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    TRect r = ClientRect();
+    for (TBevelCut cut : {BevelOuter, BevelInner}) {
+        if (cut == TBevelCut::bvNone)
+            continue;
+        const bool raised = cut == TBevelCut::bvRaised;
+        DrawFrame(&canvas, r, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight);
+        r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    }
+    canvas.Brush.Color = Color;
+    canvas.FillRect(r);
+}
+
+// ---- TRadioGroup ----
+
+// One item of a radio group: a radio button whose check mark the group sets (BS_RADIOBUTTON), so
+// that ItemIndex is the one truth. It takes the arrow keys itself to move the choice in the group.
+class TGroupButton : public TStdControl {
+public:
+    TGroupButton(TRadioGroup *group, int index) : TStdControl(group), group_(group), index_(index) {}
+
+    String Caption() const { return ControlText(); }
+    void SetCaption(const String &caption) { SetControlText(caption); }
+    void SetCheck(bool checked) {
+        if (wnd_)
+            SendMessageA(wnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    bool DialogChar(WORD key) override {
+        if (!CanFocus() || !IsAccel(key, Caption()))
+            return false;
+        group_->ChooseItem(index_);
+        return true;
+    }
+
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case WM_GETDLGCODE:
+            return DefaultHandler(msg, wParam, lParam) | DLGC_WANTARROWS;
+        case WM_KEYDOWN:
+            if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN) {
+                const int n = static_cast<int>(group_->buttons_.size());
+                const int step = wParam == VK_RIGHT || wParam == VK_DOWN ? 1 : n - 1;
+                group_->ChooseItem((index_ + step) % n);
+                return 0;
+            }
+            break;
+        }
+        return TStdControl::WndProc(msg, wParam, lParam);
+    }
+
+protected:
+    void CreateParams(TCreateParams &params) override {
+        TStdControl::CreateParams(params);
+        params.ClassName = "BUTTON";
+        params.Style |= BS_RADIOBUTTON;
+    }
+    // The item looks as its group does.
+    void CreateHandle() override {
+        Color = group_->Color;
+        Font = group_->Font;
+        TStdControl::CreateHandle();
+        SetCheck(group_->itemIndex_ == index_);
+    }
+    void Notification(WORD code) override {
+        if (code == BN_CLICKED)
+            group_->ChooseItem(index_);
+    }
+
+private:
+    TRadioGroup *group_;
+    int index_;
+};
+
+TRadioGroup::TRadioGroup(TComponent *owner) : TWinControl(owner) {}
+
+void TRadioGroup::CreateParams(TCreateParams &params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TRadioGroup";
+    params.Style |= WS_CLIPCHILDREN;
+}
+
+void TRadioGroup::SetCaption(const String &caption) {
+    caption_ = caption;
+    Invalidate();
+}
+
+void TRadioGroup::SetItems(const std::vector<String> &items) {
+    for (TGroupButton *b : buttons_)
+        delete b;
+    buttons_.clear();
+    items_ = items;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto *b = new TGroupButton(this, static_cast<int>(i));
+        b->SetCaption(items_[i]);
+        buttons_.push_back(b);
+    }
+    if (itemIndex_ >= static_cast<int>(items_.size()))
+        itemIndex_ = -1;
+    UpdateButtons();
+    ArrangeButtons();
+    for (TGroupButton *b : buttons_)
+        b->SetParent(this);
+}
+
+void TRadioGroup::SetColumns(int columns) {
+    columns_ = std::max(columns, 1);
+    ArrangeButtons();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    itemIndex_ = index >= 0 && index < static_cast<int>(buttons_.size()) ? index : -1;
+    UpdateButtons();
+}
+
+void TRadioGroup::ChooseItem(int index) {
+    const bool changed = index != itemIndex_;
+    SetItemIndex(index);
+    buttons_[index]->SetFocus();
+    if (changed)
+        Click();
+}
+
+// Only the selected item is a tab stop: Tab enters the group on it.
+void TRadioGroup::UpdateButtons() {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        buttons_[i]->TabStop = index == itemIndex_ || (itemIndex_ < 0 && index == 0);
+        buttons_[i]->SetCheck(index == itemIndex_);
+    }
+}
+
+void TRadioGroup::SetBounds(int left, int top, int width, int height) {
+    TWinControl::SetBounds(left, top, width, height);
+    ArrangeButtons();
+}
+
+int TRadioGroup::CaptionHeight() const {
+    TGdiHandle<HFONT> font(CreateFontHandle(Font));
+    TWindowDc dc(nullptr);
+    TSelection selected(dc.get(), font.get());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc.get(), &metrics);
+    return metrics.tmHeight;
+}
+
+// The items share the room below the caption row evenly, rows centred in it, 8 pixels in from the
+// left edge and a few from the right and the bottom.
+void TRadioGroup::ArrangeButtons() {
+    if (buttons_.empty())
+        return;
+    const int count = static_cast<int>(buttons_.size());
+    const int rows = (count + columns_ - 1) / columns_;
+    const int top = CaptionHeight() + 1;
+    const int room = std::max(Height() - top - 4, rows);
+    const int rowHeight = room / rows;
+    const int firstTop = top + (room - rowHeight * rows) / 2;
+    const int columnWidth = std::max((Width() - 10) / columns_, 1);
+    for (int i = 0; i < count; ++i)
+        buttons_[static_cast<std::size_t>(i)]->SetBounds(8 + i / rows * columnWidth, firstTop + i % rows * rowHeight,
+                                                         columnWidth, rowHeight);
+}
+
+// The etched frame starts at the middle of the caption's row; the caption breaks it at the left.
+void TRadioGroup::PaintWindow(HDC dc, const RECT &) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Brush.Color = Color;
+    canvas.FillRect(ClientRect());
+    const int captionHeight = CaptionHeight();
+    RECT frame{0, captionHeight / 2, Width(), Height()};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (caption_.empty())
+        return;
+    canvas.Font = Font;
+    const SIZE size = canvas.TextExtent(caption_);
+    canvas.FillRect(Rect(6, 0, 8 + size.cx + 2, captionHeight));
+    canvas.TextAt(8, 0, caption_);
 }

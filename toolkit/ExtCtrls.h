@@ -1,6 +1,8 @@
 #pragma once
-// Timer, bevel, picture and label.
+// Timer, bevel, picture, label, panel and radio group.
 #include "Controls.h"
+
+#include <vector>
 
 class TTimer : public TComponent {
 public:
@@ -53,4 +55,58 @@ public:
     bool Transparent = false;
     void SetCaption(const String &caption);
     void Paint() override;
+};
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A container that paints its colour inside up to two one-pixel frames: the outer one at its edge,
+// the inner one just inside it (a lowered frame is dark at the top and left, light at the bottom
+// and right; a raised one the other way round).
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent *owner);
+    TBevelCut BevelInner = TBevelCut::bvNone;
+    TBevelCut BevelOuter = TBevelCut::bvRaised;
+
+protected:
+    void CreateParams(TCreateParams &params) override;
+    void PaintWindow(HDC dc, const RECT &update) override;
+};
+
+class TGroupButton;
+
+// A captioned group of radio buttons, one for each of Items, laid out in Columns (filled top to
+// bottom, then left to right). Tab reaches the selected item (the first while none is); the arrow
+// keys choose the next or previous item, going round. OnClick fires when the user chooses another
+// item (a click, an arrow key, its letter), not when the program sets ItemIndex.
+class TRadioGroup : public TWinControl {
+public:
+    explicit TRadioGroup(TComponent *owner);
+    String Caption() const { return caption_; }
+    void SetCaption(const String &caption);
+    const std::vector<String> &Items() const { return items_; }
+    void SetItems(const std::vector<String> &items);
+    int Columns() const { return columns_; }
+    void SetColumns(int columns);
+    // The selected item, -1 for none (also for any index out of range).
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+    void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+    void CreateParams(TCreateParams &params) override;
+    void PaintWindow(HDC dc, const RECT &update) override;
+
+private:
+    friend class TGroupButton;
+    // The user's choice: selects the item, gives it the focus, and fires OnClick if it changed.
+    void ChooseItem(int index);
+    void UpdateButtons();
+    void ArrangeButtons();
+    int CaptionHeight() const;
+    String caption_;
+    std::vector<String> items_;
+    std::vector<TGroupButton *> buttons_; // owned as components
+    int columns_ = 1;
+    int itemIndex_ = -1;
 };

@@ -89,7 +89,8 @@ int TForm::ShowModal() {
     ModalResult = 0;
     modal_ = true;
     Show();
-    while (ModalResult == 0 && Application->ProcessMessages())
+    // The result is looked at after the messages that may set it, before waiting for more.
+    while (Application->ProcessMessages() && ModalResult == 0)
         WaitMessage();
     modal_ = false;
     if (owner) {
@@ -98,6 +99,123 @@ int TForm::ShowModal() {
     }
     Hide();
     return ModalResult;
+}
+
+TForm *GetParentForm(TControl *control) {
+    while (control && control->Parent())
+        control = control->Parent();
+    return dynamic_cast<TForm *>(control);
+}
+
+TWinControl *TForm::ActiveControl() const {
+    return activeControl_ && activeControl_ != this && ContainsControl(activeControl_) ? activeControl_ : nullptr;
+}
+
+void TForm::SetActiveControl(TWinControl *control) {
+    activeControl_ = control;
+    if (control && HandleAllocated() && GetActiveWindow() == wnd_ && control->CanFocus())
+        ::SetFocus(control->Handle());
+}
+
+void TForm::ControlFocused(TWinControl *control) {
+    activeControl_ = control;
+    for (TWinControl *c : TabOrderList())
+        c->ActiveChanged(control);
+}
+
+std::vector<TWinControl *> TForm::TabOrderList() const {
+    std::vector<TWinControl *> list;
+    GetTabOrderList(list);
+    return list;
+}
+
+// The control that a window of this form belongs to (a standard control's own child windows
+// belong to it), or null for the form itself.
+TWinControl *TForm::ControlOfWindow(HWND wnd) const {
+    for (; wnd && wnd != wnd_; wnd = GetParent(wnd))
+        if (TWinControl *c = FindControlOf(wnd))
+            return c;
+    return nullptr;
+}
+
+bool TForm::HandleKeyMessage(MSG &msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!(down || up) || msg.hwnd == wnd_)
+        return false; // the form's own keys go through its window procedure
+    WORD key = static_cast<WORD>(msg.wParam);
+    const TShiftState shift = KeyboardShiftState();
+    if (KeyPreview) {
+        if (down)
+            KeyDown(key, shift);
+        else
+            KeyUp(key, shift);
+        if (key == 0)
+            return true;
+        msg.wParam = key;
+    }
+    return down && DialogKey(msg.hwnd, msg.message, key, shift);
+}
+
+namespace {
+
+bool IsMnemonicKey(WORD key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
+
+} // namespace
+
+bool TForm::DialogKey(HWND target, UINT message, WORD key, TShiftState shift) {
+    const bool ctrl = shift & ssCtrl, alt = shift & ssAlt;
+    TWinControl *current = ControlOfWindow(target);
+    MSG asked{};
+    asked.hwnd = target;
+    asked.message = message;
+    asked.wParam = key;
+    const LRESULT code = current ? SendMessageA(target, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&asked)) : 0;
+    if (message == WM_SYSKEYDOWN)
+        return alt && !ctrl && IsMnemonicKey(key) && OfferDialogChar(key);
+    switch (key) {
+    case VK_TAB:
+        if (ctrl || alt || (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+            return false;
+        if (TWinControl *next = FindNextControl(current, !(shift & ssShift), true, false)) {
+            next->SetFocus();
+            // As in a dialog: an edit entered with Tab has its whole text selected, to be typed over.
+            if (SendMessageA(next->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageA(next->Handle(), EM_SETSEL, 0, -1);
+        }
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (!current || ctrl || alt || (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)))
+            return false;
+        if (TWinControl *next =
+                current->Parent()->FindNextControl(current, key == VK_RIGHT || key == VK_DOWN, false, true))
+            next->SetFocus();
+        return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+            return false;
+        for (TWinControl *c : TabOrderList())
+            if (c->DialogKey(key, shift))
+                return true;
+        if (key == VK_ESCAPE && modal_) {
+            Close();
+            return true;
+        }
+        return false;
+    default:
+        return current && !ctrl && !alt && IsMnemonicKey(key) && !(code & DLGC_WANTCHARS) && OfferDialogChar(key);
+    }
+}
+
+bool TForm::OfferDialogChar(WORD key) {
+    for (TWinControl *c : TabOrderList())
+        if (c->DialogChar(key))
+            return true;
+    return false;
 }
 
 bool TForm::IsShortCut(WORD key, TShiftState shift) {
@@ -130,8 +248,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(wParam);
-        KeyDown(key, KeyboardShiftState());
+        const TShiftState shift = KeyboardShiftState();
+        KeyDown(key, shift);
         if (key == 0 || wParam == VK_APPS)
+            return 0;
+        if (modal_ && DialogKey(wnd_, msg, key, shift))
             return 0;
         break;
     }
@@ -147,6 +268,19 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    // As a dialog does: an activated form gives the focus to its active control, or else to its
+    // first tab stop; a form with neither keeps the focus itself.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            TWinControl *target = ActiveControl();
+            if (!target || !target->CanFocus())
+                target = FindNextControl(nullptr, true, true, false);
+            if (target) {
+                ::SetFocus(target->Handle());
+                return 0;
+            }
+        }
+        break;
     case WM_ENDSESSION:
         if (wParam && Application && Application->MainForm == this) {
             Application->EndSession(); // does not come back
@@ -216,8 +350,8 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
-// The toolkit uses only the standard window classes, so the common-controls library is not
-// loaded at start; the manifest still selects version 6 for whatever loads it later.
+// The common-controls library is not loaded at start: the first standard control (button, edit)
+// loads it, in version 6 as the manifest selects.
 void TApplication::Initialize() {}
 
 void TApplication::SetTitle(const String &title) {
@@ -244,14 +378,19 @@ HWND TApplication::Handle() {
     return appWindow_;
 }
 
-// Menu shortcuts of a form are taken before the key reaches the form's key events.
+// Menu shortcuts of a form are taken before the key reaches the form's key events; then the
+// form's key preview and dialog keys for a key on its way to one of its controls.
 bool TApplication::Dispatch(MSG &msg) {
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool keyUp = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (keyDown || keyUp) {
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
         if (root && GetWindowLongPtrA(root, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)) {
             auto *form = dynamic_cast<TForm *>(reinterpret_cast<TWinControl *>(GetWindowLongPtrA(root, GWLP_USERDATA)));
             try {
-                if (form && form->IsShortCut(static_cast<WORD>(msg.wParam), KeyboardShiftState()))
+                if (form && keyDown && form->IsShortCut(static_cast<WORD>(msg.wParam), KeyboardShiftState()))
+                    return true;
+                if (form && form->HandleKeyMessage(msg))
                     return true;
             } catch (...) {
                 HandleException(form, std::current_exception());

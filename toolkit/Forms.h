@@ -6,6 +6,9 @@
 
 class TPopupMenu;
 
+// The results of a modal form: what ShowModal returns, and what a button sets to close one.
+constexpr int mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL;
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent *owner);
@@ -23,17 +26,41 @@ public:
 
     void SetVisible(bool visible) override;
     void Close();
-    // Runs a nested message loop until ModalResult is set; returns it.
+    // Runs a nested message loop until ModalResult is set; returns it. Closing the form any
+    // other way gives mrCancel.
     int ShowModal();
-    int ModalResult = 0;
+    int ModalResult = mrNone;
 
+    // With KeyPreview the form's key events see a key before the focused control does; a handler
+    // that sets the key to 0 keeps it from the control and from the dialog keys.
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TCloseQueryEvent OnCloseQuery;
 
+    // The control that has the focus while the form is active, and gets it back when the form is
+    // activated again; null when none of its controls has had it. Setting it on a form that is
+    // not active chooses the control that gets the focus when the form is activated (without one,
+    // that is the first tab stop).
+    TWinControl *ActiveControl() const;
+    void SetActiveControl(TWinControl *control);
+    // Told by a control of the form that it got the focus.
+    void ControlFocused(TWinControl *control);
+
     // Finds and runs the context menu item bound to this key; true if one ran.
     bool IsShortCut(WORD key, TShiftState shift);
+    // For a key message on its way to one of the form's controls (from the message loop): the key
+    // preview, then the keys of a dialog. True if the message was used up.
+    //   Tab, Shift+Tab   the next or previous tab stop, in tab order, going round
+    //   arrow keys       the next or previous control beside the focused one (in a radio group:
+    //                    the next or previous item), unless the control takes the arrows itself
+    //   Enter            the focused push button, or else the default button
+    //   Escape           the cancel button; without one a modal form closes with mrCancel
+    //   Alt+letter       the control whose caption has that letter underlined (&); the letter alone
+    //                    too, unless the focused control takes characters (an edit)
+    // A control takes a key itself by asking for it in WM_GETDLGCODE. A modal form that has the
+    // focus itself gets the same keys after its key events.
+    bool HandleKeyMessage(MSG &msg);
 
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -50,10 +77,18 @@ protected:
 
 private:
     void ShowContextMenu(int screenX, int screenY);
+    bool DialogKey(HWND target, UINT message, WORD key, TShiftState shift);
+    bool OfferDialogChar(WORD key);
+    TWinControl *ControlOfWindow(HWND wnd) const;
+    std::vector<TWinControl *> TabOrderList() const;
     String caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;
+    TWinControl *activeControl_ = nullptr; // may be gone: see ActiveControl
 };
+
+// The form a control lies on, or null.
+TForm *GetParentForm(TControl *control);
 
 using TExceptionEvent = std::function<void(TObject *Sender, const Exception &E)>;
 using THelpHandler = std::function<bool(const String &file, const String &topic)>;

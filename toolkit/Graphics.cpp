@@ -28,6 +28,9 @@ HFONT CreateFontHandle(const TFont &font) {
     LOGFONTA lf{};
     lf.lfHeight = -font.Height;
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = font.Italic;
+    lf.lfUnderline = font.Underline;
+    lf.lfStrikeOut = font.StrikeOut;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
     lstrcpynA(lf.lfFaceName, font.Name.c_str(), LF_FACESIZE);
@@ -270,11 +273,16 @@ bool EnsureFontFamily(const char *family, const char *resourceName) {
 }
 
 void DrawFrame(TCanvas *canvas, int width, int height, TColor topLeft, TColor bottomRight) {
+    DrawFrame(canvas, Rect(0, 0, width, height), topLeft, bottomRight);
+}
+
+void DrawFrame(TCanvas *canvas, const TRect &r, TColor topLeft, TColor bottomRight) {
+    const int right = r.Right - 1, bottom = r.Bottom - 1;
     canvas->Pen.Color = topLeft;
-    canvas->MoveTo(0, height - 1);
-    canvas->LineTo(0, 0);
-    canvas->LineTo(width - 1, 0);
+    canvas->MoveTo(r.Left, bottom);
+    canvas->LineTo(r.Left, r.Top);
+    canvas->LineTo(right, r.Top);
     canvas->Pen.Color = bottomRight;
-    canvas->LineTo(width - 1, height - 1);
-    canvas->LineTo(0, height - 1);
+    canvas->LineTo(right, bottom);
+    canvas->LineTo(r.Left, bottom);
 }

@@ -23,6 +23,9 @@ struct TFont {
     int Height = 11;
     TColor Color = clWindowText;
     bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
     void SetSize(int points) { Height = MulDiv(points, 96, 72); }
     int Size() const { return MulDiv(Height, 72, 96); }
     bool operator==(const TFont &) const = default;
@@ -112,6 +115,8 @@ private:
 // A one-pixel frame round (0, 0, width, height): topLeft along the left and top edges,
 // bottomRight along the right and bottom ones (shadow then highlight looks sunk in).
 void DrawFrame(TCanvas *canvas, int width, int height, TColor topLeft, TColor bottomRight);
+// The same frame round the rectangle r (right and bottom excluded).
+void DrawFrame(TCanvas *canvas, const TRect &r, TColor topLeft, TColor bottomRight);
 
 // Bits per pixel of the screen.
 int ScreenColorDepth();
