@@ -96,9 +96,13 @@ void CreateShortcut(const char *target, const char *linkName, short folder) {
         ReportError(__LINE__, kThisFile);
 }
 
+bool SpecialFilePath(short folder, const char *fileName, char (&path)[MAX_PATH]) {
+    return SpecialFolderPath(folder, path) && AppendFileName(path, fileName);
+}
+
 bool DeleteSpecialFile(HWND, const char *fileName, short folder) {
     char path[MAX_PATH];
-    return SpecialFolderPath(folder, path) && AppendFileName(path, fileName) && DeleteFileA(path);
+    return SpecialFilePath(folder, fileName, path) && DeleteFileA(path);
 }
 
 void ReportError(unsigned short line, const char *file) {

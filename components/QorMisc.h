@@ -11,6 +11,10 @@
 // folder ends the call silently. A path that would not fit 259 characters is refused, never shortened.
 void CreateShortcut(const char *target, const char *linkName, short folder);
 
+// The full path "folder\fileName"; false when the shell knows no such folder or the path would not
+// fit 259 characters.
+bool SpecialFilePath(short folder, const char *fileName, char (&path)[MAX_PATH]);
+
 // Deletes "folder\fileName". The result is the only sign of failure: false when the file is not there,
 // cannot be deleted, or its path would not fit 259 characters. owner is accepted and not used.
 bool DeleteSpecialFile(HWND owner, const char *fileName, short folder);

@@ -4,7 +4,6 @@
 #include "../toolkit/Handles.h"
 #include "CVMain.h"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <vector>
@@ -22,7 +21,7 @@ const char *const kDisplayName = "Velmora Calculator 1.2";
 const char *const kShortcutName = "Velmora Calculator.lnk";
 const char *const kCompanionFiles[] = {"Corvane.hlp", "Corvane.GID", "Sound.wav", "readme.txt"};
 constexpr std::size_t kMaxPath = 259; // characters of a full path, without the terminator
-constexpr int kDesktop = 0, kStartup = 7;
+constexpr short kDesktop = 0, kStartup = 7;
 
 // Opens (creating if need be) a key of the machine; null when that is not allowed.
 TRegKey MachineKey(const char *path, REGSAM access) {
@@ -77,14 +76,6 @@ bool DeleteUserSettings() {
         return true;
     RegCloseKey(key);
     return false;
-}
-
-// The full path of a file in a special folder, or empty when the folder is unknown.
-String SpecialFilePath(int folder, const char *name) {
-    char path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return String();
-    return String(path) + "\\" + name;
 }
 
 } // namespace
@@ -228,11 +219,10 @@ void Uninstall(const String &folder, HWND running) {
         left.push_back("HKEY_LOCAL_MACHINE\\Software\\Velmora\\Corvane");
     if (!DeleteUserSettings())
         left.push_back("HKEY_CURRENT_USER\\Software\\Velmora\\Corvane");
-    for (int folderId : {kDesktop, kStartup}) {
-        if (DeleteSpecialFile(nullptr, kShortcutName, static_cast<short>(folderId)))
-            continue;
-        const String shortcut = SpecialFilePath(folderId, kShortcutName);
-        if (!shortcut.empty() && Exists(shortcut))
+    for (short folderId : {kDesktop, kStartup}) {
+        char shortcut[MAX_PATH];
+        if (!DeleteSpecialFile(nullptr, kShortcutName, folderId) && SpecialFilePath(folderId, kShortcutName, shortcut) &&
+            Exists(shortcut))
             left.push_back(shortcut);
     }
     for (const char *name : kCompanionFiles) {

@@ -55,14 +55,7 @@ void ShowMessage(const String &text) {
 }
 
 bool TFontDialog::Execute() {
-    LOGFONTA lf{};
-    lf.lfHeight = -Font.Height;
-    lf.lfWeight = Font.Bold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = Font.Italic;
-    lf.lfUnderline = Font.Underline;
-    lf.lfStrikeOut = Font.StrikeOut;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, Font.Name.c_str(), LF_FACESIZE);
+    LOGFONTA lf = ToLogFont(Font);
 
     CHOOSEFONTA cf{};
     cf.lStructSize = sizeof cf;

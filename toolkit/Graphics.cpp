@@ -24,7 +24,7 @@ int ScreenColorDepth() {
     return GetDeviceCaps(dc.get(), BITSPIXEL) * GetDeviceCaps(dc.get(), PLANES);
 }
 
-HFONT CreateFontHandle(const TFont &font) {
+LOGFONTA ToLogFont(const TFont &font) {
     LOGFONTA lf{};
     lf.lfHeight = -font.Height;
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
@@ -34,6 +34,11 @@ HFONT CreateFontHandle(const TFont &font) {
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
     lstrcpynA(lf.lfFaceName, font.Name.c_str(), LF_FACESIZE);
+    return lf;
+}
+
+HFONT CreateFontHandle(const TFont &font) {
+    const LOGFONTA lf = ToLogFont(font);
     return CreateFontIndirectA(&lf);
 }
 

@@ -78,6 +78,8 @@ private:
     TFont fontUsed_;
 };
 
+// The font as the system describes it (height in pixels, style, face name).
+LOGFONTA ToLogFont(const TFont &font);
 HFONT CreateFontHandle(const TFont &font);
 
 // A 24-bit device-independent bitmap with its own memory DC and canvas.
