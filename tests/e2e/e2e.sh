@@ -20,6 +20,7 @@ set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
     second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
+    help_viewer
     uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers)
 
 if (($# < 3)); then
@@ -892,10 +893,18 @@ scenario_end_session() {
 
 # An exit while the window is minimised keeps the window's place, not the minimised one.
 scenario_minimized_exit() {
+    local bx by i
     set_setting Left REG_DWORD 100 && set_setting Top REG_DWORD 80 || return 1
     start_calculator || return 1
     check "the window starts at its stored place" "100 80" "$(probe rect "$CLASS" "$TITLE" | cut -d' ' -f1-2)"
-    check "it can be minimised" minimized "$(probe minimize "$CLASS" "$TITLE")" || return 1
+    local button
+    button=$(probe minbutton "$CLASS" "$TITLE") || { check "the caption has a minimise button" found "$button"; return 1; }
+    read -r bx by <<<"$button"
+    timeout 10 xdotool mousemove $((desktop_x + bx)) $((desktop_y + by)) click 1 ||
+        { echo "  xdotool could not click the minimise button"; return 1; }
+    check "a click on the minimise button minimises it" minimized \
+        "$(for ((i = 0; i < 25; i++)); do [[ $(probe rect "$CLASS" "$TITLE") == -32000* ]] && break; sleep 0.2; done
+            [[ $(probe rect "$CLASS" "$TITLE") == -32000* ]] && echo minimized || echo shown)" || return 1
     tray_menu Exit || return 1
     check "Exit in the tray menu ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
     check "Left is the window's own" "REG_DWORD 0x64" "$(get_setting Left)"
@@ -903,6 +912,19 @@ scenario_minimized_exit() {
     start_calculator || return 1
     check "the next start puts the window there again" "100 80" \
         "$(probe rect "$CLASS" "$TITLE" | cut -d' ' -f1-2)"
+}
+
+# Help opened with the keys (the second face of 0) lists every topic title whole.
+scenario_help_viewer() {
+    local state i
+    start_calculator || return 1
+    press F12 0 || return 1
+    for ((i = 0; i < 25; i++)); do
+        state=$(probe exists THelpViewer "Help - Corvane.hlp") && break
+        sleep 0.2
+    done
+    check "F12 0 opens the help" visible "$state" || return 1
+    check "every topic title shows whole" "fits 18" "$(probe listfits THelpViewer "Help - Corvane.hlp")"
 }
 
 # await_trayicon icon|"no icon": the calculator's tray icon as the shell holds it, waited for (~5 s).

@@ -49,6 +49,10 @@
 //                                    or "no icon": whether a tray icon (id 1) of those windows was
 //                                    still there right after WM_ENDSESSION returned
 //   minimize <class> <title>         minimises the window from outside ("minimized")
+//   minbutton <class> <title>        a screen point on the window's minimise button: "x y"
+//   listfits <class> <title>         whether every item of the window's list box shows whole in
+//                                    the default GUI font: "fits N", or "cut <item>" for the first
+//                                    item wider than the list
 //   trayicon <class> <title>         whether the shell holds the window's tray icon (id 1):
 //                                    "icon" or "no icon" (asked with an empty NIM_MODIFY)
 //   traydelete <class> <title>       removes that icon, as a new shell has forgotten it
@@ -242,7 +246,8 @@ int Usage() {
                          "       winprobe launch <class> <title> <ms> <command line>\n"
                          "       winprobe run <ms> <command line>\n"
                          "       winprobe windows <pid> | closepid <pid> <ms> [<class>] | kill <pid>\n"
-                         "       winprobe endsession <pid> <ms> | minimize|trayicon|traydelete <class> <title>\n"
+                         "       winprobe endsession <pid> <ms> | minimize|minbutton|listfits <class> <title>\n"
+                         "       winprobe trayicon|traydelete <class> <title>\n"
                          "       winprobe taskbarcreated | runin <folder> <ms> <command line>\n"
                          "       winprobe defbutton <caption> | special <csidl> | hold <path> <ms> [read]\n"
                          "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
@@ -527,10 +532,56 @@ int main(int argc, char **argv) {
         CloseHandle(process);
         return result;
     }
-    if ((cmd == "minimize" || cmd == "trayicon" || cmd == "traydelete") && n == 2) {
+    if ((cmd == "minimize" || cmd == "trayicon" || cmd == "traydelete" || cmd == "minbutton" || cmd == "listfits") &&
+        n == 2) {
         HWND wnd = Find(a[0], a[1]);
         if (!wnd)
             return NotFound();
+        if (cmd == "minbutton") {
+            // Along the middle of the caption, from the right edge leftward, as the window answers.
+            RECT r;
+            GetWindowRect(wnd, &r);
+            POINT origin{0, 0};
+            ClientToScreen(wnd, &origin);
+            const int y = (r.top + origin.y) / 2;
+            for (int x = r.right - 1; x > r.left; --x) {
+                DWORD_PTR hit = 0;
+                SendMessageTimeoutA(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+                if (hit == HTMINBUTTON) {
+                    std::printf("%d %d\n", x - 4, y);
+                    return 0;
+                }
+            }
+            return NotFound();
+        }
+        if (cmd == "listfits") {
+            HWND list = FindWindowExA(wnd, nullptr, "ListBox", nullptr);
+            if (!list)
+                return NotFound();
+            RECT client;
+            GetClientRect(list, &client);
+            HDC dc = GetDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+            std::string cut;
+            for (LRESULT i = 0; i < count && cut.empty(); ++i) {
+                char text[512] = {};
+                if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text))
+                    continue;
+                SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                SIZE size{};
+                GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+                if (size.cx + 2 > client.right) // an item's text starts 2 pixels in
+                    cut = text;
+            }
+            SelectObject(dc, old);
+            ReleaseDC(nullptr, dc);
+            if (!cut.empty())
+                std::printf("cut %s\n", cut.c_str());
+            else
+                std::printf("fits %ld\n", static_cast<long>(count));
+            return 0;
+        }
         if (cmd == "minimize") {
             ShowWindow(wnd, SW_MINIMIZE);
             if (!WaitFor(5000, [&] { return IsIconic(wnd) != FALSE; }))
