@@ -914,16 +914,18 @@ scenario_minimized_exit() {
         "$(probe rect "$CLASS" "$TITLE" | cut -d' ' -f1-2)"
 }
 
-# Help opened with the keys (the second face of 0) lists every topic title whole.
+# Help opened from the keypad (the NumLock key, then the second face of 0) lists every topic title
+# whole. Clicked, not typed: after the keyboard scenarios X's Num Lock may disagree with Windows'.
 scenario_help_viewer() {
     local state i
     start_calculator || return 1
-    press F12 0 || return 1
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    click NumLock Zero || return 1
     for ((i = 0; i < 25; i++)); do
         state=$(probe exists THelpViewer "Help - Corvane.hlp") && break
         sleep 0.2
     done
-    check "F12 0 opens the help" visible "$state" || return 1
+    check "NumLock and 0 open the help" visible "$state" || return 1
     check "every topic title shows whole" "fits 18" "$(probe listfits THelpViewer "Help - Corvane.hlp")"
 }
 
