@@ -417,9 +417,17 @@ keypad_faces() {
 SETTINGS_KEY='HKCU\Software\Velmora\Corvane'
 
 # set_setting NAME TYPE DATA: as `reg add` takes them (REG_DWORD 16, REG_BINARY 0000000000000440).
+# Wine occasionally fails to start a process (see probe): the write is tried up to three times.
 set_setting() {
-    (cd / && timeout 30 "$WINE" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f) </dev/null >/dev/null 2>&1 ||
-        { echo "  cannot write the setting $1"; return 1; }
+    local attempt
+    for attempt in 1 2 3; do
+        (cd / && timeout 30 "$WINE" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f) </dev/null >/dev/null 2>&1 &&
+            return 0
+        echo "  (reg add $1 failed, attempt $attempt)" >&2
+        sleep 0.5
+    done
+    echo "  cannot write the setting $1"
+    return 1
 }
 
 # get_setting NAME: "TYPE DATA" as stored (hex digits in lower case), or "missing".
