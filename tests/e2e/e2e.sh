@@ -8,7 +8,8 @@
 # the virtual desktop up), as CTest does it in scripts/test.sh. With scenario names, only those run.
 #
 # Adding a scenario: write a function scenario_NAME that uses the helpers below and returns non-zero
-# (or lets `check` record a failure) when something is wrong, and add NAME to SCENARIOS. Every
+# (or lets `check` record a failure) when something is wrong, and add NAME to SCENARIOS (here, or in a
+# file scenarios_TOPIC.sh beside this one, which is sourced after the helpers). Every
 # scenario starts with a fresh copy of the program in C:\Corvane, no calculator running and the
 # settings of a first start; whatever it starts with `start_calculator` or `run_calculator` is ended
 # after it, pass or fail. winprobe (winprobe.cpp) is where new looks from the Windows side go.
@@ -31,7 +32,7 @@ exe=$(readlink -f "$1")
 probe_exe=$(readlink -f "$2")
 artifacts=$3
 shift 3
-(($# > 0)) && SCENARIOS=("$@")
+requested=("$@")
 
 WINE=${CORVANE_WINE:-/usr/lib/wine/wine64}
 CLASS=TfCVMain
@@ -1225,6 +1226,15 @@ Sound.wav:gone readme.txt:gone Corvane.exe:present folder:present batch:gone"
     wait "$job" 2>/dev/null
     return 0
 }
+
+# More scenarios live in scenarios_*.sh beside this file: each defines its scenario_ functions with the
+# helpers above and appends their names to SCENARIOS.
+for more in "$(dirname "${BASH_SOURCE[0]}")"/scenarios_*.sh; do
+    [[ -e $more ]] || continue
+    # shellcheck source=/dev/null
+    source "$more"
+done
+((${#requested[@]} > 0)) && SCENARIOS=("${requested[@]}")
 
 # ---------------------------------------------------------------------------------------------------
 
