@@ -70,6 +70,10 @@ void TForm::SetPosition(int left, int top) {
         SetWindowPos(wnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TForm::CenterOnScreen() {
+    SetPosition((GetSystemMetrics(SM_CXSCREEN) - width_) / 2, (GetSystemMetrics(SM_CYSCREEN) - height_) / 2);
+}
+
 void TForm::SetVisible(bool visible) {
     visible_ = visible;
     ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);

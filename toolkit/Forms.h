@@ -23,6 +23,8 @@ public:
     void SetClientSize(int width, int height);
     // Position of the window's top-left corner on the screen.
     void SetPosition(int left, int top);
+    // Puts the window, at its present size, in the middle of the screen.
+    void CenterOnScreen();
 
     void SetVisible(bool visible) override;
     void Close();
