@@ -73,7 +73,12 @@ void TImage::PictureChanged() {
     Invalidate();
 }
 
-void TImage::Paint() { Canvas()->Draw(0, 0, *picture_); }
+void TImage::Paint() {
+    if (Stretch)
+        Canvas()->StretchDraw(ClientRect(), *picture_);
+    else
+        Canvas()->Draw(0, 0, *picture_);
+}
 
 void TLabel::SetCaption(const String &caption) {
     Caption = caption;

@@ -39,8 +39,9 @@ public:
     explicit TImage(TComponent *owner);
     ~TImage() override;
     TBitmap *Picture() { return picture_; }
-    // With AutoSize the control takes the picture's size.
+    // With AutoSize the control takes the picture's size; with Stretch the picture fills the control.
     bool AutoSize = false;
+    bool Stretch = false;
     void PictureChanged();
     void Paint() override;
 

@@ -36,6 +36,7 @@ void TForm::CreateParams(TCreateParams &params) {
     params.Y = top_;
     params.Width = r.right - r.left;
     params.Height = r.bottom - r.top;
+    params.WndParent = OwnerWindow;
 }
 
 void TForm::CreateHandle() {
@@ -43,7 +44,7 @@ void TForm::CreateHandle() {
     CreateParams(params);
     RegisterWindowClass(params.ClassName, Application ? Application->Icon() : nullptr);
     CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
-                    params.Width, params.Height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                    params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
 }
 
 void TForm::SetCaption(const String &caption) {

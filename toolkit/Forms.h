@@ -25,6 +25,9 @@ public:
     void SetPosition(int left, int top);
     // Puts the window, at its present size, in the middle of the screen.
     void CenterOnScreen();
+    // The window that owns this form's window, set before the window is made: an owned window
+    // stays above its owner and has no taskbar button of its own. Null for none.
+    HWND OwnerWindow = nullptr;
 
     void SetVisible(bool visible) override;
     void Close();
