@@ -9,6 +9,8 @@
 
 #include <shellapi.h>
 
+class TfOptions;
+
 constexpr UINT WM_TRAYNOTIFY = WM_APP + 100;
 extern const char *const AppTitle;    // "Velmora Calculator"
 extern const char *const SettingsKey; // under HKEY_CURRENT_USER
@@ -87,10 +89,13 @@ public:
     void HandleAboutClick(TObject *sender);
     void HelpClick(TObject *sender);
 
-    // Commands whose dialogs and transfers come with the memory, options and clipboard work.
+    // The memory slots dialog: X into a slot, or a slot's value onto the stack; quick keys.
     void StoreMemory();
     void RecallMemory();
+    // The options dialog: filled from the window and its engine, applied on OK.
     void OptionsClick(TObject *sender);
+
+    // Clipboard, tray and closing.
     void CopyClick(TObject *sender);
     void PasteClick(TObject *sender);
     void RestoreClick(TObject *sender);
@@ -110,6 +115,9 @@ private:
     void CreateControls();
     void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
+    void RunMemoryDialog(bool store);
+    void FillOptions(TfOptions &options);
+    void ApplyOptions(TfOptions &options);
     TModeButton *twoFace_[15] = {};
 };
 

@@ -10,6 +10,7 @@
 
 const char *const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
 const char *const BatchFileName = "\\DelUS.bat";
+const char *const ShortcutName = "Velmora Calculator.lnk";
 
 std::function<int(const char *text, UINT type)> UninstallMessage = [](const char *text, UINT type) {
     return MessageBoxA(nullptr, text, AppTitle, type);
@@ -18,7 +19,6 @@ std::function<int(const char *text, UINT type)> UninstallMessage = [](const char
 namespace {
 
 const char *const kDisplayName = "Velmora Calculator 1.2";
-const char *const kShortcutName = "Velmora Calculator.lnk";
 const char *const kCompanionFiles[] = {"Corvane.hlp", "Corvane.GID", "Sound.wav", "readme.txt"};
 constexpr std::size_t kMaxPath = 259; // characters of a full path, without the terminator
 constexpr short kDesktop = 0, kStartup = 7;
@@ -221,7 +221,7 @@ void Uninstall(const String &folder, HWND running) {
         left.push_back("HKEY_CURRENT_USER\\Software\\Velmora\\Corvane");
     for (short folderId : {kDesktop, kStartup}) {
         char shortcut[MAX_PATH];
-        if (!DeleteSpecialFile(nullptr, kShortcutName, folderId) && SpecialFilePath(folderId, kShortcutName, shortcut) &&
+        if (!DeleteSpecialFile(nullptr, ShortcutName, folderId) && SpecialFilePath(folderId, ShortcutName, shortcut) &&
             Exists(shortcut))
             left.push_back(shortcut);
     }

@@ -6,6 +6,7 @@
 
 extern const char *const UninstallKey; // under HKEY_LOCAL_MACHINE
 extern const char *const BatchFileName; // "\DelUS.bat", in the root of the current drive
+extern const char *const ShortcutName;  // "Velmora Calculator.lnk", on the desktop and in Startup
 
 // The running executable's full path; empty if it does not fit MAX_PATH.
 String ProgramPath();

@@ -1,0 +1,39 @@
+#pragma once
+// One memory slot on screen: its number, a colon and its value text in white letters with a black
+// shadow over a two-frame picture (the left frame normal, the right one focused), and its quick-key
+// letter in the box at the right end. A letter key gives the slot that quick key, Space clears it.
+#include "../toolkit/Controls.h"
+
+class TMemorySlot : public TCustomControl {
+public:
+    explicit TMemorySlot(TComponent *owner);
+    ~TMemorySlot() override;
+
+    TBitmap *Glyph() const { return glyph_; }
+    // Copies the picture (two frames side by side) and repaints later; null changes nothing.
+    void SetGlyph(TBitmap *glyph);
+    short SlotID() const { return slotID_; }
+    // Stores the number and draws at once.
+    void SetSlotID(short id);
+
+    // Carried for the owner; the control does not draw it.
+    long double Value = 0.0L;
+    // Drawn after the number. Setting it does not redraw.
+    String ValueText;
+    // The quick-key letter, 'A' to 'Z', or 0 for none. Setting it does not redraw.
+    char QuickKey = 0;
+
+    // Draws the whole control now, if it is visible.
+    void Redraw();
+    void Paint() override;
+    void Click() override;
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    void KeyDown(WORD &key, TShiftState shift) override;
+
+private:
+    TBitmap *glyph_;
+    short slotID_ = 0;
+};
