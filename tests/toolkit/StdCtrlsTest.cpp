@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "../DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,9 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using namespace dialog_driver;
 
-// Presses and releases a key at the window that has the focus, through the message loop as typed
-// keys come, with Shift, Ctrl and Alt held as the shift state says.
-void Press(WORD key, TShiftState shift = 0) {
-    BYTE saved[256], state[256];
-    GetKeyboardState(saved);
-    std::copy(std::begin(saved), std::end(saved), state);
-    state[VK_SHIFT] = shift & ssShift ? 0x80 : 0;
-    state[VK_CONTROL] = shift & ssCtrl ? 0x80 : 0;
-    state[VK_MENU] = shift & ssAlt ? 0x80 : 0;
-    SetKeyboardState(state);
-    HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-    const bool alt = shift & ssAlt;
-    const LPARAM down = 1 | (alt ? 1 << 29 : 0);
-    PostMessageA(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
-    PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, down | static_cast<LPARAM>(0xC0000000u));
-    Application->ProcessMessages();
-    SetKeyboardState(saved);
-}
+using Log = std::vector<std::string>;
 
 // The name of the control that has the focus; for a radio group's item, its caption.
 std::string FocusName() {
@@ -745,28 +729,6 @@ TEST_F(StdControlErrors, AThrowingHandlerReachesOnExceptionAndTheControlGoesOn) 
 
 // ---- Modal forms ----
 
-std::function<void()> gModalStep;
-
-void CALLBACK RunModalStep(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    auto step = std::move(gModalStep);
-    gModalStep = nullptr;
-    if (step)
-        step();
-}
-
-// Shows the form modally and runs step inside its message loop; a step that does not close the
-// form ends the loop with -1, so that nothing hangs.
-int RunModal(TForm *form, std::function<void()> step) {
-    gModalStep = [form, step] {
-        step();
-        if (form->ModalResult == mrNone)
-            form->ModalResult = -1;
-    };
-    SetTimer(nullptr, 0, 10, RunModalStep);
-    return form->ShowModal();
-}
-
 TEST(ShowModal, TheDialogKeysAndTheButtonsEndTheLoopWithTheirResult) {
     struct Case {
         const char *name;
@@ -840,41 +802,6 @@ TEST(ShowModal, AFormThatHoldsTheFocusItselfClosesOnEscapeAfterItsKeyEvent) {
 }
 
 // ---- The font and colour dialogs ----
-
-// Acts on the first activation of each system dialog box this thread opens.
-class TDialogHook {
-public:
-    explicit TDialogHook(std::function<void(HWND)> act)
-        : act_(std::move(act)), hook_(SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {
-        current_ = this;
-    }
-    ~TDialogHook() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
-    TDialogHook(const TDialogHook &) = delete;
-    TDialogHook &operator=(const TDialogHook &) = delete;
-    int Seen = 0;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_) {
-            HWND box = reinterpret_cast<HWND>(wParam);
-            char cls[32] = {};
-            GetClassNameA(box, cls, sizeof cls);
-            if (std::string(cls) == "#32770" && box != current_->last_) {
-                current_->last_ = box;
-                ++current_->Seen;
-                current_->act_(box);
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static inline TDialogHook *current_ = nullptr;
-    std::function<void(HWND)> act_;
-    HWND last_ = nullptr;
-    HHOOK hook_;
-};
 
 std::string ItemText(HWND dialog, int id) {
     char text[LF_FACESIZE + 16] = {};

@@ -1,0 +1,278 @@
+// The memory slot control (its quick key, its picture, its letters and shadow, its focus frames)
+// and the memory slots dialog (its layout and keys) under Wine.
+#include "../../memory/Memory.h"
+#include "../DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dialog_driver;
+
+constexpr COLORREF kNormal = RGB(96, 96, 96), kFocused = RGB(0, 160, 160);
+
+// A two-frame picture of plain colours, of any size: the left half normal, the right half focused.
+void PaintFrames(TBitmap &picture, int width, int height) {
+    picture.SetSize(width, height);
+    TCanvas *c = picture.Canvas();
+    c->Brush.Color = kNormal;
+    c->FillRect(Rect(0, 0, width / 2, height));
+    c->Brush.Color = kFocused;
+    c->FillRect(Rect(width / 2, 0, width, height));
+}
+
+// A shown form with slots on it, each 185 x 25 under the one before.
+class SlotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form_ = new TForm(nullptr);
+        form_->SetPosition(40, 40);
+        form_->SetClientSize(200, 120);
+        PaintFrames(picture_, 20, 5); // not the slots' size: stretched on first drawing
+    }
+    void TearDown() override {
+        delete form_;
+        Application->ProcessMessages();
+    }
+    TMemorySlot *AddSlot(short id, int top) {
+        auto *slot = new TMemorySlot(form_);
+        slot->SetBounds(0, top, 185, 25);
+        slot->TabStop = true;
+        slot->SetGlyph(&picture_);
+        slot->SetParent(form_);
+        slot->SetSlotID(id);
+        return slot;
+    }
+    void ShowForm() {
+        form_->Show();
+        Application->ProcessMessages();
+    }
+    // The slot's pixels as the screen shows them.
+    std::vector<COLORREF> Pixels(TMemorySlot *slot) {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(slot->Handle());
+        for (int y = 0; y < slot->Height(); ++y)
+            for (int x = 0; x < slot->Width(); ++x)
+                pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+        ReleaseDC(slot->Handle(), dc);
+        return pixels;
+    }
+    COLORREF PixelAt(TMemorySlot *slot, int x, int y) {
+        HDC dc = GetDC(slot->Handle());
+        const COLORREF color = GetPixel(dc, x, y) & 0xFFFFFF;
+        ReleaseDC(slot->Handle(), dc);
+        return color;
+    }
+    TForm *form_ = nullptr;
+    TBitmap picture_;
+};
+
+// What a slot must show over a plain frame colour: the texts in white Tahoma 12 at their places,
+// every letter's pixels ANDed in black two pixels down and right as a shadow, then ORed in white.
+std::vector<COLORREF> ExpectedSlot(COLORREF frame, const std::string &text, const std::string &key) {
+    const int w = 185, h = 25;
+    TBitmap letters;
+    letters.SetSize(w, h);
+    TCanvas *c = letters.Canvas();
+    c->Brush.Color = clBlack;
+    c->FillRect(Rect(0, 0, w, h));
+    c->Font.Name = "Tahoma";
+    c->Font.SetSize(12);
+    c->Font.Color = clWhite;
+    c->TextAt(8, 2, text);
+    if (!key.empty())
+        c->TextAt(w - 23, 2, key);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF shadow = x >= 2 && y >= 2 ? c->Pixel(x - 2, y - 2) & 0xFFFFFF : 0;
+            pixels.push_back(((frame & ~shadow) | c->Pixel(x, y)) & 0xFFFFFF);
+        }
+    return pixels;
+}
+
+TEST_F(SlotTest, LettersSetTheQuickKeySpaceClearsItOtherKeysLeaveIt) {
+    struct Case {
+        const char *name;
+        WORD key;
+        TShiftState shift;
+        char expected;
+    } cases[] = {
+        {"Q", 'Q', 0, 'Q'},         {"Shift+Q", 'Q', ssShift, 'Q'}, {"Space", VK_SPACE, 0, 0},
+        {"a digit", '5', 0, 'B'},   {"Enter", VK_RETURN, 0, 'B'},   {"Escape", VK_ESCAPE, 0, 'B'},
+        {"numeric pad 1", VK_NUMPAD1, 0, 'B'},
+    };
+    TMemorySlot *slot = AddSlot(1, 0);
+    ShowForm();
+    slot->SetFocus();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        slot->QuickKey = 'B';
+        std::vector<WORD> seen;
+        slot->OnKeyDown = [&](TObject *, WORD &key, TShiftState) { seen.push_back(key); };
+        Press(c.key, c.shift);
+        EXPECT_EQ(slot->QuickKey, c.expected);
+        EXPECT_EQ(seen, std::vector<WORD>{c.key}); // the owner sees every key first
+    }
+}
+
+TEST_F(SlotTest, DrawsNumberTextAndQuickKeyInWhiteWithABlackShadowOverTheFrame) {
+    struct Case {
+        const char *name;
+        short id;
+        const char *text;
+        char key;
+        const char *drawn, *keyDrawn;
+    } cases[] = {
+        {"slot 0, no quick key", 0, "1.5", 0, "0: 1.5", ""},
+        {"slot 7 with a quick key", 7, "-12,345.0000", 'Z', "7: -12,345.0000", "Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemorySlot *slot = AddSlot(c.id, 0);
+        slot->ValueText = c.text;
+        slot->QuickKey = c.key;
+        ShowForm();
+        slot->SetFocus();
+        ASSERT_TRUE(slot->Focused());
+        slot->Redraw();
+        EXPECT_EQ(Pixels(slot), ExpectedSlot(kFocused, c.drawn, c.keyDrawn));
+        delete slot;
+    }
+}
+
+TEST_F(SlotTest, APictureOfAnotherSizeIsStretchedOnceToTwoFrames) {
+    TMemorySlot *slot = AddSlot(1, 0);
+    EXPECT_EQ(slot->Glyph()->Width(), 20); // copied as given
+    ShowForm();
+    ASSERT_EQ(slot->Glyph()->Width(), 370);
+    ASSERT_EQ(slot->Glyph()->Height(), 25);
+    EXPECT_EQ(slot->Glyph()->Canvas()->Pixel(184, 24) & 0xFFFFFF, kNormal);
+    EXPECT_EQ(slot->Glyph()->Canvas()->Pixel(185, 0) & 0xFFFFFF, kFocused);
+    // Drawn again: the stored picture is the stretched one and stays so.
+    const HBITMAP stretched = slot->Glyph()->Handle();
+    slot->Redraw();
+    EXPECT_EQ(slot->Glyph()->Handle(), stretched);
+    EXPECT_EQ(slot->Glyph()->Width(), 370);
+    // A null picture changes nothing.
+    slot->SetGlyph(nullptr);
+    EXPECT_EQ(slot->Glyph()->Handle(), stretched);
+}
+
+TEST_F(SlotTest, AClickFocusesTheSlotWithTheRightFrameAndTheOtherGoesBackToTheLeftOne) {
+    TMemorySlot *first = AddSlot(1, 0);
+    TMemorySlot *second = AddSlot(2, 30);
+    int clicks = 0;
+    second->OnClick = [&](TObject *) { ++clicks; };
+    ShowForm();
+    first->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(PixelAt(first, 150, 20), kFocused);
+    EXPECT_EQ(PixelAt(second, 150, 20), kNormal);
+
+    SendMessageA(second->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+    SendMessageA(second->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(PixelAt(second, 150, 20), kFocused);
+    EXPECT_EQ(PixelAt(first, 150, 20), kNormal);
+}
+
+TEST_F(SlotTest, ANewValueTextShowsOnlyAtTheNextDrawing) {
+    TMemorySlot *slot = AddSlot(3, 0);
+    slot->ValueText = "1";
+    ShowForm();
+    slot->Redraw();
+    const std::vector<COLORREF> before = Pixels(slot);
+    slot->ValueText = "888888";
+    slot->QuickKey = 'W';
+    EXPECT_EQ(Pixels(slot), before);
+    slot->Redraw();
+    EXPECT_EQ(Pixels(slot), ExpectedSlot(slot->Focused() ? kFocused : kNormal, "3: 888888", "W"));
+}
+
+// ---- The dialog ----
+
+TEST(MemoryDialog, NineSlotsUnderOneAnotherWithTheFirstFocused) {
+    TfMemory dialog(nullptr);
+    EXPECT_EQ(dialog.Caption(), "Memory Slots");
+    EXPECT_EQ(dialog.SelectedSlot, 0);
+    std::string focus;
+    RECT client{};
+    LONG style = 0;
+    RunModal(&dialog, [&] {
+        focus = FindControl(GetFocus()) ? FindControl(GetFocus())->Name : "(none)";
+        GetClientRect(dialog.Handle(), &client);
+        style = GetWindowLongA(dialog.Handle(), GWL_STYLE);
+        dialog.Close();
+    });
+    EXPECT_EQ(focus, "MemorySlot1");
+    EXPECT_EQ(client.right, 185);
+    EXPECT_EQ(client.bottom, 234);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        TMemorySlot *slot = dialog.MemorySlot[n - 1];
+        EXPECT_EQ(slot->Name, "MemorySlot" + std::to_string(n));
+        EXPECT_EQ(slot->SlotID(), n);
+        EXPECT_EQ(slot->Left(), 0);
+        EXPECT_EQ(slot->Top(), 26 * (n - 1));
+        EXPECT_EQ(slot->Width(), 185);
+        EXPECT_EQ(slot->Height(), 25);
+        EXPECT_EQ(slot->Glyph()->Width(), 370);
+        EXPECT_EQ(slot->Glyph()->Height(), 25);
+    }
+}
+
+TEST(MemoryDialog, DigitsFocusEnterOrADoubleClickChoosesEscapeOrCtrlCloses) {
+    struct Case {
+        const char *name;
+        std::vector<WORD> keys;
+        int doubleClicked; // a slot double-clicked after the keys, 0 for none
+        int selected;
+        bool closed;
+    } cases[] = {
+        {"Escape", {VK_ESCAPE}, 0, 0, true},
+        {"Ctrl", {VK_CONTROL}, 0, 0, true},
+        {"4, Enter", {'4', VK_RETURN}, 0, 4, true},
+        {"numeric pad 9, Enter", {VK_NUMPAD9, VK_RETURN}, 0, 9, true},
+        {"Enter at opening", {VK_RETURN}, 0, 1, true},
+        {"0 focuses nothing", {'6', '0', VK_NUMPAD0, VK_RETURN}, 0, 6, true},
+        {"a double-click", {}, 5, 5, true},
+        {"letters only", {'3', 'K', 'M'}, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfMemory dialog(nullptr);
+        int result = RunModal(&dialog, [&] {
+            for (WORD key : c.keys)
+                Press(key);
+            if (c.doubleClicked)
+                SendMessageA(dialog.MemorySlot[c.doubleClicked - 1]->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON,
+                             MAKELPARAM(20, 10));
+        });
+        EXPECT_EQ(dialog.SelectedSlot, c.selected);
+        EXPECT_EQ(result != -1, c.closed);
+    }
+}
+
+TEST(MemoryDialog, LettersAndSpaceReachTheFocusedSlot) {
+    TfMemory dialog(nullptr);
+    dialog.MemorySlot[7]->QuickKey = 'X';
+    RunModal(&dialog, [&] {
+        for (WORD key : std::vector<WORD>{'3', 'K', '8', VK_SPACE, '2', 'P', 'R', VK_ESCAPE})
+            Press(key);
+    });
+    std::string keys;
+    for (TMemorySlot *slot : dialog.MemorySlot)
+        keys += slot->QuickKey ? slot->QuickKey : '.';
+    EXPECT_EQ(keys, ".RK......");
+    EXPECT_EQ(dialog.SelectedSlot, 0);
+}
+
+} // namespace
