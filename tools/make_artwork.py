@@ -8,6 +8,8 @@ Writes, relative to the repository root:
   resources/MemorySlot.bmp          a memory slot's two 185 by 25 frames, grey and cyan, 24-bit BMP
   resources/Corvane.ico             the calculator's icon, 32x32 and 16x16
   resources/Setup.ico               the installer's icon (a teal vial), 32x32 and 16x16
+  resources/SetupEmblem.bmp         the installer's 87 by 100 emblem: a glass vial of navy liquid on a
+                                    deep blue tile, 24-bit BMP
 
 Every legend is drawn from the pixel fonts and shapes below, one pixel at a time, so the faces are crisp
 at their real size and do not depend on the fonts installed. The backgrounds' noise and the memory slot's
@@ -779,6 +781,71 @@ def vial_icon(size):
 
 
 # ---------------------------------------------------------------------------------------------------------
+# The installer's emblem
+
+EMBLEM_SIZE = (87, 100)
+
+
+def make_emblem():
+    """A glass vial half full of navy liquid, seen slightly from above like the installer's gauge, on a
+    tile that shades from deep blue at the top to teal at the bottom, with a thin raised frame. Drawn four
+    times larger and reduced, for smooth curves; no randomness."""
+    s = 4
+    w, h = EMBLEM_SIZE
+    W, H = w * s, h * s
+    img = Image.new("RGB", (W, H))
+    px = img.load()
+    top, bottom = (18, 30, 84), (28, 112, 128)
+    cx, cy = W * 0.5, H * 0.42
+    for y in range(H):
+        t = y / (H - 1)
+        base = mix(top, bottom, t)
+        for x in range(W):
+            # a soft light behind the vial
+            d = math.hypot((x - cx) / W, (y - cy) / H)
+            px[x, y] = mix(base, (120, 170, 210), max(0.0, 0.55 - 1.6 * d))
+    d = ImageDraw.Draw(img)
+
+    left, right = 24 * s, 63 * s
+    rim_h = 7 * s  # the rim ellipse's full height
+    y_top, y_bottom = 16 * s, 90 * s
+    level = 52 * s  # the liquid's surface line
+    glass = (200, 224, 236)
+    outline = (8, 14, 40)
+    navy, navy_bottom, navy_top = (0, 0, 128), (0, 0, 64), (127, 127, 191)
+    # the glass body behind the liquid, faintly tinted
+    d.rectangle((left, y_top + rim_h // 2, right, y_bottom - rim_h // 2), fill=mix(glass, top, 0.55))
+    d.ellipse((left, y_bottom - rim_h, right, y_bottom), fill=navy_bottom)
+    # the liquid: its side, its lighter surface
+    d.rectangle((left, level, right, y_bottom - rim_h // 2), fill=navy)
+    d.ellipse((left, y_bottom - rim_h, right, y_bottom), fill=navy, outline=None)
+    d.ellipse((left, level - rim_h // 2, right, level + rim_h // 2), fill=navy_top, outline=outline, width=s)
+    # bubbles rising in the liquid
+    for bx, by, r in ((34, 80, 2.2), (44, 70, 1.6), (52, 84, 2.6), (40, 62, 1.2), (56, 66, 1.4)):
+        d.ellipse(((bx - r) * s, (by - r) * s, (bx + r) * s, (by + r) * s), outline=(150, 170, 230), width=s)
+    # the glass's outline: sides, bottom and the open rim
+    d.line((left, y_top + rim_h // 2, left, y_bottom - rim_h // 2), fill=outline, width=s + 2)
+    d.line((right, y_top + rim_h // 2, right, y_bottom - rim_h // 2), fill=outline, width=s + 2)
+    d.arc((left, y_bottom - rim_h, right, y_bottom), 0, 180, fill=outline, width=s + 2)
+    d.ellipse((left, y_top, right, y_top + rim_h), fill=mix(glass, top, 0.3), outline=outline, width=s + 2)
+    # three thin reflections down the glass, as the gauge draws them
+    for x0, x1, y0 in ((0.14, 0.17, 1.8), (0.3, 0.38, 1.95), (0.49, 0.52, 2.0)):
+        gx0 = left + (right - left) * x0
+        gx1 = left + (right - left) * x1
+        d.rectangle((gx0, y_top + rim_h * y0 / 2 + 2 * s, gx1, y_bottom - 3 * s), fill=(236, 244, 250))
+    # a raised frame round the tile
+    small = img.resize(EMBLEM_SIZE, Image.LANCZOS)
+    sp = small.load()
+    for x in range(w):
+        sp[x, 0] = mix(sp[x, 0], (255, 255, 255), 0.6)
+        sp[x, h - 1] = mix(sp[x, h - 1], (0, 0, 0), 0.6)
+    for y in range(h):
+        sp[0, y] = mix(sp[0, y], (255, 255, 255), 0.6)
+        sp[w - 1, y] = mix(sp[w - 1, y], (0, 0, 0), 0.6)
+    return small
+
+
+# ---------------------------------------------------------------------------------------------------------
 # Preview (not committed): every strip enlarged, and the keypad laid out on the background at 1x
 
 
@@ -890,7 +957,11 @@ def main():
     write_bmp(os.path.join(RES, "MemorySlot.bmp"), memory_slot)
     write_ico(os.path.join(RES, "Corvane.ico"), [calculator_icon(32), calculator_icon(16)])
     write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(32), vial_icon(16)])
+    emblem = make_emblem()
+    write_bmp(os.path.join(RES, "SetupEmblem.bmp"), emblem)
     if args.preview:
+        emblem.resize((EMBLEM_SIZE[0] * 4, EMBLEM_SIZE[1] * 4), Image.NEAREST).save(
+            os.path.splitext(args.preview)[0] + "_emblem.png")
         preview(args.preview, strips, background)
         preview_dialogs(os.path.splitext(args.preview)[0] + "_dialogs.png", options_background, memory_slot)
 
