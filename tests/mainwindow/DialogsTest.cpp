@@ -1,0 +1,535 @@
+// The main window's options and memory flows under Wine: the dialogs filled from the window,
+// driven through their controls inside their modal loops, and what OK, Cancel, Escape and a bad
+// number leave applied.
+#include "../../components/QorMisc.h"
+#include "../../mainwindow/CVMain.h"
+#include "../../mainwindow/Options.h"
+#include "../../mainwindow/Uninstall.h"
+#include "../../memory/Memory.h"
+#include "../BoxCatcher.h"
+#include "../DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <dlgs.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dialog_driver;
+
+// Whether the shell holds the window's tray icon: an empty modification succeeds only then.
+bool HasTrayIcon(HWND wnd) {
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = wnd;
+    icon.uID = 1;
+    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+}
+
+// A user's click on a check box or a radio group's item: the control changes and tells its owner.
+void ClickItem(HWND button) {
+    SendMessageA(button, BM_CLICK, 0, 0);
+    Application->ProcessMessages();
+}
+void ClickItem(TWinControl *control) { ClickItem(control->Handle()); }
+void ClickItem(TRadioGroup *group, const char *caption) {
+    ClickItem(FindWindowExA(group->Handle(), nullptr, "Button", caption));
+}
+
+class DialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey); // a first start
+        Form = new TfCVMain(Application);
+        Form->PlayProgramSound = [] {};
+        Application->ProcessMessages();
+        Engine = Form->StackWindow;
+    }
+    void TearDown() override {
+        delete Form;
+        Application->ProcessMessages();
+        RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
+    }
+
+    // Runs a flow of the main window as a click would, its error going to the application's handler;
+    // step acts on the dialog inside its modal loop.
+    template <class Dialog> void Run(std::function<void()> flow, std::function<void(Dialog &)> step) {
+        DuringNextModal([step] {
+            auto *dialog = dynamic_cast<Dialog *>(ActiveForm());
+            ASSERT_NE(dialog, nullptr);
+            step(*dialog);
+        });
+        try {
+            flow();
+        } catch (...) {
+            Application->HandleException(Form, std::current_exception());
+        }
+        Application->ProcessMessages();
+    }
+    void Options(std::function<void(TfOptions &)> step) {
+        Run<TfOptions>([this] { Form->OptionsClick(nullptr); }, step);
+    }
+    void Store(std::function<void(TfMemory &)> step) {
+        Run<TfMemory>([this] { Form->StoreMemory(); }, step);
+    }
+    void Recall(std::function<void(TfMemory &)> step) {
+        Run<TfMemory>([this] { Form->RecallMemory(); }, step);
+    }
+
+    void Key(WORD vk) {
+        SendMessageA(Form->Handle(), WM_KEYDOWN, vk, 1);
+        SendMessageA(Form->Handle(), WM_KEYUP, vk, 0xC0000001);
+        Application->ProcessMessages();
+    }
+    void Type(const std::string &keys) {
+        for (char k : keys)
+            Key(static_cast<WORD>(k));
+    }
+    long double X() { return Engine->Stack->Peek(0); }
+    long double Y() { return Engine->Stack->Peek(1); }
+
+    TfCVMain *Form = nullptr;
+    TStackWindow *Engine = nullptr;
+};
+
+// ---- Options ----
+
+TEST_F(DialogsTest, OptionsShowBaseAsOctalDecimalOrElseHexidecimalAndOkEmptiesTheEntryOnlyForANewBase) {
+    struct Case {
+        int base;
+        int shown;      // item of the base group at opening
+        int chosen;     // item clicked, -1 for none
+        int applied;
+        bool entryKept; // "12" typed before still on the entry line
+    } cases[] = {
+        {8, 0, -1, 8, true},   {10, 1, -1, 10, true},  {16, 2, -1, 16, true},
+        {7, 2, -1, 16, false}, {10, 1, 0, 8, false},   {16, 2, 1, 10, false},
+    };
+    const char *items[] = {"Octal", "Decimal", "Hexidecimal"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base);
+        SCOPED_TRACE(c.chosen);
+        Engine->Base = c.base;
+        Key(VK_ESCAPE); // nothing being entered
+        Type("12");
+        ASSERT_TRUE(Engine->Entering);
+        int shown = -2;
+        Options([&](TfOptions &o) {
+            shown = o.Obase->ItemIndex();
+            if (c.chosen >= 0)
+                ClickItem(o.Obase, items[c.chosen]);
+            ClickItem(o.OK);
+        });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Engine->Base, c.applied);
+        EXPECT_EQ(Engine->InputDisplay().find("12") != std::string::npos, c.entryKept) << Engine->InputDisplay();
+    }
+}
+
+TEST_F(DialogsTest, APresetNotationShowsAndAppliesItsValuesLockedOnlyCustomKeepsTheStoredOnes) {
+    struct Case {
+        const char *name;
+        int notation;
+        const char *clicked; // a notation chosen in the dialog, or null
+        bool trail, allExp;
+        const char *nearest;
+        bool enabled;
+    } cases[] = {
+        {"Standard", 0, nullptr, false, false, "1", false},
+        {"Scientific", 1, nullptr, true, true, "1", false},
+        {"Engineering over a stored 5", 2, nullptr, true, true, "3", false},
+        {"Custom", 3, nullptr, false, true, "5", true},
+        {"Engineering, then Custom", 2, "Custom", true, true, "3", true},
+        {"Custom, then Standard", 3, "Standard", false, false, "1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine->Notation = c.notation;
+        Engine->TrailOn = false;
+        Engine->AllExpOn = true;
+        Engine->bsZ = 5;
+        bool trail = false, allExp = false, enabled = false;
+        std::string nearest;
+        Options([&](TfOptions &o) {
+            if (c.clicked)
+                ClickItem(o.Onotation, c.clicked);
+            trail = o.Otrail->Checked();
+            allExp = o.Oallexp->Checked();
+            nearest = o.ObsZ->Text();
+            enabled = o.Otrail->Enabled() && o.Oallexp->Enabled() && o.ObsZ->Enabled();
+            EXPECT_EQ(o.Otrail->Enabled(), o.ObsZ->Enabled());
+            ClickItem(o.OK);
+        });
+        EXPECT_EQ(trail, c.trail);
+        EXPECT_EQ(allExp, c.allExp);
+        EXPECT_EQ(nearest, c.nearest);
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(Engine->TrailOn, c.trail);
+        EXPECT_EQ(Engine->AllExpOn, c.allExp);
+        EXPECT_EQ(std::to_string(Engine->bsZ), c.nearest);
+    }
+}
+
+TEST_F(DialogsTest, WithoutTheTrayIconLaunchHiddenIsLockedAndOkTakesTheIconAwayAtOnce) {
+    ASSERT_TRUE(Form->TrayIcon);
+    ASSERT_TRUE(HasTrayIcon(Form->Handle()));
+    Form->Hidden = true;
+    bool hiddenBefore = false, hiddenAfter = true, enabledAfter = true, enabledAgain = false;
+    Options([&](TfOptions &o) {
+        hiddenBefore = o.OHidden->Checked() && o.OHidden->Enabled();
+        ClickItem(o.OTrayIcon); // off
+        hiddenAfter = o.OHidden->Checked();
+        enabledAfter = o.OHidden->Enabled();
+        ClickItem(o.OTrayIcon); // on again
+        enabledAgain = o.OHidden->Enabled() && !o.OHidden->Checked();
+        ClickItem(o.OTrayIcon); // off
+        ClickItem(o.OK);
+    });
+    EXPECT_TRUE(hiddenBefore);
+    EXPECT_FALSE(hiddenAfter);
+    EXPECT_FALSE(enabledAfter);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_FALSE(Form->TrayIcon);
+    EXPECT_FALSE(Form->Hidden);
+    EXPECT_FALSE(HasTrayIcon(Form->Handle()));
+
+    // Filled without the icon: Launch Hidden keeps its mark but cannot be changed; turning the icon
+    // on adds it at once.
+    Form->Hidden = true;
+    bool markKept = false, locked = false;
+    Options([&](TfOptions &o) {
+        markKept = o.OHidden->Checked();
+        locked = !o.OHidden->Enabled();
+        ClickItem(o.OTrayIcon);
+        ClickItem(o.OK);
+    });
+    EXPECT_TRUE(markKept);
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(Form->TrayIcon);
+    EXPECT_TRUE(Form->Hidden);
+    EXPECT_TRUE(HasTrayIcon(Form->Handle()));
+}
+
+TEST_F(DialogsTest, FontAndColourChangeThePreviewAndReachTheDisplayOnlyOnOk) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const TFont font = Engine->Font;
+        const TColor color = Engine->Color;
+        TFont previewFont;
+        TColor previewColor = 0;
+        Options([&](TfOptions &o) {
+            {
+                TDialogHook hook([](HWND box) {
+                    CheckDlgButton(box, chx1, BST_CHECKED); // strike-out, as a click would
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(chx1, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(box, chx1)));
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                });
+                ClickItem(o.Font);
+            }
+            {
+                TDialogHook hook([](HWND box) {
+                    SetDlgItemTextA(box, 706, "1");   // red
+                    SetDlgItemTextA(box, 707, "2");   // green
+                    SetDlgItemTextA(box, 708, "3");   // blue
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                });
+                ClickItem(o.Color);
+            }
+            previewFont = o.StackWindow->Font;
+            previewColor = o.StackWindow->Color;
+            EXPECT_EQ(Engine->Font, font); // not yet
+            if (ok)
+                ClickItem(o.OK); // Enter would press the focused Color button
+            else
+                Press(VK_ESCAPE);
+        });
+        EXPECT_TRUE(previewFont.StrikeOut);
+        EXPECT_EQ(previewFont.Name, font.Name);
+        EXPECT_EQ(previewColor, RGB(1, 2, 3));
+        EXPECT_EQ(Engine->Font, ok ? previewFont : font);
+        EXPECT_EQ(Engine->Color, ok ? previewColor : color);
+    }
+}
+
+// The Startup folder's shortcut is made or deleted only when the option changes.
+TEST_F(DialogsTest, LaunchAtStartUpMakesOrDeletesTheShortcutOnlyWhenItChanges) {
+    char path[MAX_PATH];
+    ASSERT_TRUE(SpecialFilePath(7, ShortcutName, path));
+    DeleteFileA(path);
+    auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::string("(none)");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto setStartUp = [this](bool on) {
+        Options([on](TfOptions &o) {
+            if (o.OStartUp->Checked() != on)
+                ClickItem(o.OStartUp);
+            ClickItem(o.OK);
+        });
+    };
+
+    setStartUp(true);
+    EXPECT_TRUE(Form->StartUp);
+    const std::string made = contents();
+    EXPECT_NE(made, "(none)");
+    EXPECT_EQ(made.substr(0, 4), std::string("L\0\0\0", 4)); // a shell link
+
+    std::ofstream(path, std::ios::binary) << "kept"; // OK with the option unchanged touches nothing
+    setStartUp(true);
+    EXPECT_EQ(contents(), "kept");
+
+    setStartUp(false);
+    EXPECT_FALSE(Form->StartUp);
+    EXPECT_EQ(contents(), "(none)");
+
+    std::ofstream(path, std::ios::binary) << "someone else's";
+    setStartUp(false);
+    EXPECT_EQ(contents(), "someone else's");
+    DeleteFileA(path);
+}
+
+TEST_F(DialogsTest, ADialogTakesAnOnTopWindowOutOfTheTopmostBandAndPutsItBackWhateverTheOutcome) {
+    Form->OnTopClick(nullptr);
+    ASSERT_TRUE(Form->IsTopmost());
+    bool topmostInside = true;
+    auto options = [&](std::function<void(TfOptions &)> act) {
+        Options([&](TfOptions &o) {
+            topmostInside = Form->IsTopmost();
+            act(o);
+        });
+    };
+    auto memory = [&](void (TfCVMain::*flow)(), WORD key) {
+        DuringNextModal([&] {
+            topmostInside = Form->IsTopmost();
+            Press(key);
+        });
+        (Form->*flow)();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"options, OK", [&] { options([](TfOptions &o) { ClickItem(o.OK); }); }},
+        {"options, a bad number",
+         [&] {
+             options([](TfOptions &o) {
+                 o.Odecs->SetText("x");
+                 ClickItem(o.OK);
+             });
+         }},
+        {"options, the close box", [&] { options([](TfOptions &o) { o.Close(); }); }},
+        {"store", [&] { memory(&TfCVMain::StoreMemory, VK_ESCAPE); }},
+        {"recall", [&] { memory(&TfCVMain::RecallMemory, VK_RETURN); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBoxCatcher boxes;
+        topmostInside = true;
+        c.run();
+        EXPECT_FALSE(topmostInside);
+        EXPECT_TRUE(Form->IsTopmost());
+    }
+}
+
+// A text that is no integer stops the applying there: what comes before it is applied, nothing after.
+TEST_F(DialogsTest, ABadNumberIsReportedAndOnlyTheValuesBeforeItAreApplied) {
+    struct Case {
+        const char *name;
+        const char *decimals, *nearest;
+        const char *message;
+        bool decimalsApplied, nearestApplied;
+    } cases[] = {
+        {"12a as decimals", "12a", "2", "'12a' is not a valid integer value", false, false},
+        {"an empty nearest base", "6", "", "'' is not a valid integer value", true, false},
+        {"a nearest base past 32 bits", "6", "2147483648", "'2147483648' is not a valid integer value", true,
+         false},
+        {"all good", "-6", "-2147483648", nullptr, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The stored values, then a different value of each in the dialog.
+        Engine->Base = 10;
+        Engine->FixedOn = true;
+        Engine->Decs = 4;
+        Engine->CommasOn = true;
+        Engine->TrailOn = false;
+        Engine->AllExpOn = false;
+        Engine->bsZ = 1;
+        Engine->SetAngles(1);
+        Engine->Notation = 3;
+        const TColor color = Engine->Color;
+        Form->Image->SetVisible(true);
+        Form->Hidden = false;
+        TBoxCatcher boxes;
+        Options([&](TfOptions &o) {
+            ClickItem(o.Obase, "Hexidecimal");
+            ClickItem(o.Ofixed);
+            o.Odecs->SetText(c.decimals);
+            ClickItem(o.Ocommas);
+            ClickItem(o.Otrail);
+            ClickItem(o.Oallexp);
+            o.ObsZ->SetText(c.nearest);
+            ClickItem(o.Oangles, "Gradients");
+            ClickItem(o.Onotation, "Custom");
+            o.StackWindow->Color = RGB(9, 9, 9);
+            ClickItem(o.Background);
+            ClickItem(o.OHidden);
+            ClickItem(o.OK);
+        });
+        if (c.message) {
+            ASSERT_EQ(boxes.Boxes.size(), 1u);
+            EXPECT_EQ(boxes.Boxes[0].Text, c.message);
+            EXPECT_TRUE(boxes.Boxes[0].HasIcon(IDI_HAND));
+        } else {
+            EXPECT_TRUE(boxes.Boxes.empty());
+        }
+        EXPECT_EQ(Engine->Base, 16);
+        EXPECT_FALSE(Engine->FixedOn);
+        EXPECT_EQ(Engine->Decs, c.decimalsApplied ? std::stoi(c.decimals) : 4);
+        EXPECT_EQ(Engine->CommasOn, !c.decimalsApplied);
+        EXPECT_EQ(Engine->TrailOn, c.decimalsApplied);
+        EXPECT_EQ(Engine->AllExpOn, c.decimalsApplied);
+        EXPECT_EQ(Engine->bsZ, c.nearestApplied ? std::stoi(c.nearest) : 1);
+        EXPECT_EQ(Engine->Angles, c.nearestApplied ? 2 : 1);
+        EXPECT_EQ(Engine->Color, c.nearestApplied ? RGB(9, 9, 9) : color);
+        EXPECT_EQ(Form->Image->Visible(), !c.nearestApplied);
+        EXPECT_EQ(Form->Hidden, c.nearestApplied);
+    }
+}
+
+TEST_F(DialogsTest, TheAddKeysPressedLookIsTakenOffWhenTheOptionsOpen) {
+    Form->PressKeyButton(VK_ADD);
+    ASSERT_TRUE(Form->Add->Down());
+    bool downInside = true;
+    Options([&](TfOptions &o) {
+        downInside = Form->Add->Down();
+        EXPECT_EQ(o.Caption(), "Options");
+        EXPECT_EQ(FindControl(GetFocus()), o.OK);
+        ClickItem(o.Cancel);
+    });
+    EXPECT_FALSE(downInside);
+}
+
+// ---- Memory ----
+
+TEST_F(DialogsTest, StoreTakesXIntoTheChosenSlotRecallPushesItsValue) {
+    Type("42");
+    Key(VK_RETURN);
+    std::string caption;
+    Store([&](TfMemory &m) {
+        caption = m.Caption();
+        Press('4');
+        Press(VK_RETURN);
+    });
+    EXPECT_EQ(caption, "Memory Slots [STORE]");
+    EXPECT_EQ(Form->MValue[3], 42.0L);
+    for (int n : {0, 1, 2, 4, 5, 6, 7, 8})
+        EXPECT_EQ(Form->MValue[n], 0.0L) << n;
+
+    Form->MValue[6] = 2.5L;
+    Recall([&](TfMemory &m) {
+        caption = m.Caption();
+        Press(VK_NUMPAD7);
+        Press(VK_RETURN);
+    });
+    EXPECT_EQ(caption, "Memory Slots [RECALL]");
+    EXPECT_EQ(X(), 2.5L);
+    EXPECT_EQ(Y(), 42.0L);
+}
+
+TEST_F(DialogsTest, EscapeOrCtrlChoosesNoSlotButLettersGivenMeanwhileStay) {
+    for (WORD close : {WORD(VK_ESCAPE), WORD(VK_CONTROL)}) {
+        SCOPED_TRACE(close);
+        Type("9");
+        Store([&](TfMemory &) {
+            for (WORD key : std::vector<WORD>{'2', 'K', '5', 'J', close})
+                Press(key);
+        });
+        for (int n = 0; n < 9; ++n)
+            EXPECT_EQ(Form->MValue[n], 0.0L) << n;
+        EXPECT_EQ(Form->MKey[1], 'K');
+        EXPECT_EQ(Form->MKey[4], 'J');
+        Form->MKey[1] = Form->MKey[4] = 0;
+    }
+}
+
+TEST_F(DialogsTest, StoringDuringEntryKeepsItGoingRecallingEndsIt) {
+    Type("7");
+    Store([](TfMemory &) {
+        Press('1');
+        Press(VK_RETURN);
+    });
+    EXPECT_EQ(Form->MValue[0], 7.0L);
+    EXPECT_TRUE(Engine->Entering);
+    Type("5");
+    EXPECT_EQ(X(), 75.0L);
+
+    Form->MValue[2] = -3.5L;
+    Recall([](TfMemory &) {
+        Press('3');
+        Press(VK_RETURN);
+    });
+    EXPECT_FALSE(Engine->Entering);
+    EXPECT_EQ(X(), -3.5L);
+    EXPECT_EQ(Y(), 75.0L);
+}
+
+TEST_F(DialogsTest, TheSlotsShowTheirValuesAsTheDisplayWouldNow) {
+    Form->MValue[0] = 255.0L;
+    Form->MValue[8] = -0.5L;
+    struct Case {
+        int base;
+        const char *slot1, *slot5, *slot9;
+    } cases[] = {
+        {10, "255.0000", "0.0000", "-0.5000"},
+        {16, "FF.0000", "0.0000", "-0.8000"},
+        {8, "377.0000", "0.0000", "-0.4000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base);
+        Engine->Base = c.base;
+        std::vector<std::string> texts;
+        Store([&](TfMemory &m) {
+            for (TMemorySlot *slot : m.MemorySlot)
+                texts.push_back(slot->ValueText);
+            Press(VK_ESCAPE);
+        });
+        ASSERT_EQ(texts.size(), 9u);
+        EXPECT_EQ(texts[0], c.slot1);
+        EXPECT_EQ(texts[4], c.slot5);
+        EXPECT_EQ(texts[8], c.slot9);
+    }
+}
+
+TEST_F(DialogsTest, AQuickKeyPushesEverySlotThatHasItInSlotOrderAndAClearedOneNothing) {
+    Form->MValue[1] = 2;
+    Form->MValue[4] = 5;
+    Form->MValue[6] = 7;
+    Form->MKey[1] = Form->MKey[4] = 'K';
+    Form->MKey[6] = 'J';
+    Key('K');
+    EXPECT_EQ(X(), 5.0L);
+    EXPECT_EQ(Y(), 2.0L);
+
+    Recall([](TfMemory &) {
+        Press('7');
+        Press(VK_SPACE);
+        Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(Form->MKey[6], 0);
+    Key('J');
+    EXPECT_EQ(X(), 5.0L);
+    EXPECT_EQ(Y(), 2.0L);
+}
+
+} // namespace
