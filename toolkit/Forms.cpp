@@ -78,6 +78,10 @@ void TForm::CenterOnScreen() {
 void TForm::SetVisible(bool visible) {
     visible_ = visible;
     ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+    // Windows gives a process's first show of its main window the show command of whoever started
+    // it; a hidden one there would leave the form unseen. That is done once: the second show holds.
+    if (visible && !IsWindowVisible(wnd_))
+        ShowWindow(wnd_, SW_SHOW);
     if (visible)
         UpdateWindow(wnd_);
 }
