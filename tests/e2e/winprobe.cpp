@@ -608,6 +608,126 @@ int main(int argc, char **argv) {
         std::printf("sent\n");
         return 0;
     }
+    // ---- The installer: a starter's show command, its window's controls, shortcuts ----
+    //   launchshow <show> <class> <title> <ms> <command line>
+    //        as launch, with the process told this show command through STARTF_USESHOWWINDOW (a
+    //        number, or SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINNOACTIVE), as the shell passes a caller's
+    //        show command on
+    //   child <class> <title> <child class> <child text|*>
+    //        the screen rectangle (left top right bottom) of the window's first descendant of that
+    //        class (and text)
+    //   childtext <class> <title> <child class>
+    //        the text of the window's first descendant of that class
+    //   listitems <class> <title>
+    //        the items of the window's first list box that show whole: "index|text|left top right
+    //        bottom" per line, in screen coordinates
+    //   link <path>  a shortcut's target and its description, one per line
+    if ((cmd == "child" && n == 4) || (cmd == "childtext" && n == 3) || (cmd == "listitems" && n == 2)) {
+        struct TSearch {
+            const char *Class, *Text;
+            HWND Found;
+            static BOOL CALLBACK Each(HWND child, LPARAM param) {
+                auto *s = reinterpret_cast<TSearch *>(param);
+                char c[64] = {}, t[256] = {};
+                GetClassNameA(child, c, sizeof c);
+                GetWindowTextA(child, t, sizeof t);
+                if (lstrcmpiA(c, s->Class) == 0 && (!Match(s->Text) || std::strcmp(t, s->Text) == 0)) {
+                    s->Found = child;
+                    return FALSE;
+                }
+                return TRUE;
+            }
+        };
+        HWND wnd = Find(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        TSearch search{cmd == "listitems" ? "ListBox" : a[2], cmd == "child" ? a[3] : "*", nullptr};
+        EnumChildWindows(wnd, TSearch::Each, reinterpret_cast<LPARAM>(&search));
+        if (!search.Found)
+            return NotFound();
+        if (cmd == "child") {
+            RECT r;
+            GetWindowRect(search.Found, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        } else if (cmd == "childtext") {
+            char text[1024] = {};
+            SendMessageA(search.Found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+            std::printf("%s\n", text);
+        } else {
+            RECT client;
+            GetClientRect(search.Found, &client);
+            const LRESULT count = SendMessageA(search.Found, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                RECT r;
+                char text[512] = {};
+                if (SendMessageA(search.Found, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text) ||
+                    SendMessageA(search.Found, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)) == LB_ERR ||
+                    r.top < 0 || r.bottom > client.bottom)
+                    continue;
+                SendMessageA(search.Found, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                MapWindowPoints(search.Found, nullptr, reinterpret_cast<POINT *>(&r), 2);
+                std::printf("%ld|%s|%ld %ld %ld %ld\n", static_cast<long>(i), text, r.left, r.top, r.right, r.bottom);
+            }
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    if (cmd == "link" && n == 1) {
+        CoInitialize(nullptr);
+        IShellLinkA *link = nullptr;
+        IPersistFile *file = nullptr;
+        char target[MAX_PATH] = {}, description[INFOTIPSIZE] = {};
+        WCHAR wide[MAX_PATH];
+        const bool read =
+            SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                       reinterpret_cast<void **>(&link))) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file))) &&
+            MultiByteToWideChar(CP_ACP, 0, a[0], -1, wide, MAX_PATH) && SUCCEEDED(file->Load(wide, STGM_READ)) &&
+            SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(link->GetDescription(description, INFOTIPSIZE));
+        if (file)
+            file->Release();
+        if (link)
+            link->Release();
+        CoUninitialize();
+        if (!read)
+            return NotFound();
+        std::printf("%s\n%s\n", target, description);
+        return 0;
+    }
+    if (cmd == "launchshow" && n == 5) {
+        static const struct {
+            const char *Name;
+            WORD Show;
+        } kShows[] = {{"SW_HIDE", SW_HIDE}, {"SW_SHOWNORMAL", SW_SHOWNORMAL}, {"SW_SHOWMINNOACTIVE", SW_SHOWMINNOACTIVE}};
+        WORD show = static_cast<WORD>(std::atoi(a[0]));
+        for (const auto &s : kShows)
+            if (std::strcmp(a[0], s.Name) == 0)
+                show = s.Show;
+        std::string line = a[4];
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = show;
+        PROCESS_INFORMATION pi;
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            std::printf("cannot start (error %lu)\n", GetLastError());
+            return 1;
+        }
+        CloseHandle(pi.hThread);
+        DWORD code = STILL_ACTIVE;
+        const bool shown = WaitFor(std::strtoul(a[3], nullptr, 10), [&] {
+            return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 || HasWindow(pi.dwProcessId, a[1], a[2]);
+        });
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(pi.hProcess, &code);
+            std::printf("exit %lu\n", code);
+        } else {
+            std::printf("%s %lu\n", shown ? "window" : "timeout", pi.dwProcessId);
+        }
+        CloseHandle(pi.hProcess);
+        return shown && code == STILL_ACTIVE ? 0 : 1;
+    }
     if (cmd == "kill" && n == 1) {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::strtoul(a[0], nullptr, 10));
         if (!process) {
