@@ -13,6 +13,7 @@ packages=(
     cmake ninja-build                       # build
     clang libclang-rt-14-dev                # native build: sanitizers and libFuzzer
     fonts-ocr-a
+    zip                                     # the package's archives (scripts/package.sh)
 )
 
 missing=()
