@@ -1,0 +1,132 @@
+# shellcheck shell=bash
+# The options and memory slots dialogs, driven by real X input (sourced by e2e.sh after its helpers).
+
+SCENARIOS+=(options_keyboard options_bad_number options_start_up memory_slots)
+
+OPTIONS=(TfOptions Options)
+
+# open_options menu|keypad: opens the options dialog from the window's right-click menu (its third
+# item from the end, reached with the arrow keys) or from the keypad's second face of +, and waits
+# until it has the keys.
+open_options() {
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    if [[ $1 == menu ]]; then
+        timeout 10 xdotool mousemove $((client_x + 220)) $((client_y + 25)) click 3 ||
+            { echo "  xdotool could not right-click"; return 1; }
+        probe menu "$pid" 5000 >/dev/null || { check "the right-click opens the menu" open closed; return 1; }
+        press Up Up Up Return || return 1
+    else
+        click NumLock Add || return 1
+    fi
+    check "the options dialog opens from the $1" visible "$(probe wait "${OPTIONS[@]}" 5000 visible)" || return 1
+    probe waitactive "${OPTIONS[@]}" 5000 >/dev/null ||
+        { check "the options dialog gets the keys" active inactive; return 1; }
+}
+
+# dialog_shot CLASS TITLE NAME: saves the dialog, cut out of a screenshot, as NAME.png in the artifacts.
+dialog_shot() {
+    local l t r b
+    read -r l t r b <<<"$(probe rect "$1" "$2")" || return 1
+    screenshot "$work/dialog.png" || return 1
+    convert "$work/dialog.png" -crop "$((r - l))x$((b - t))+$((desktop_x + l))+$((desktop_y + t))" +repage \
+        "$artifacts/$3.png"
+}
+
+# Base, decimals and notation changed with the keyboard only. The dialog opens on OK; its tab order
+# is OK, Cancel, the base, the angles, the notation, the start-up options, Font, Color, Background,
+# Fixed, the decimals. Hexadecimal shows in what the keys type (f f is 255); the rest in the registry
+# after the exit, and all of it after a restart.
+scenario_options_keyboard() {
+    start_calculator || return 1
+    open_options menu || return 1
+    press Tab Tab Down Tab Tab Up || return 1
+    press Tab Tab Tab Tab Tab Tab Tab Tab End BackSpace BackSpace BackSpace 2 || return 1
+    dialog_shot "${OPTIONS[@]}" options-dialog
+    press Return || return 1
+    check "Enter closes the dialog" gone "$(probe waitgone "${OPTIONS[@]}" 5000)" || return 1
+    run_cases 'f f|255' 'Return 1 0 shift+equal|271'
+
+    open_options keypad || return 1
+    press Escape || return 1
+    check "Escape closes the dialog" gone "$(probe waitgone "${OPTIONS[@]}" 5000)" || return 1
+    run_cases 'c|12'
+    tray_menu Exit || return 1
+    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "the base is stored" "REG_DWORD 0x10" "$(get_setting Base)"
+    check "the decimals are stored" "REG_DWORD 0x2" "$(get_setting Decs)"
+    check "Engineering is stored" "REG_DWORD 0x2" "$(get_setting Notation)"
+    check "with its nearest base" "REG_DWORD 0x3" "$(get_setting bsZ)"
+    check "and its trailing zeroes" "REG_DWORD 0x1" "$(get_setting TrailOn)"
+    start_calculator || return 1
+    run_cases 'Return 1 a shift+equal|38'
+}
+
+# A decimals text that is no integer: the error names it, the dialog is gone, and the program goes on.
+scenario_options_bad_number() {
+    start_calculator || return 1
+    open_options keypad || return 1
+    # Backwards from OK: the nearest base, always-exponent, trailing zeroes, commas, the decimals.
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab End BackSpace BackSpace BackSpace 1 2 a Return ||
+        return 1
+    check "the error names the text" "'12a' is not a valid integer value" "$(probe box Error 10000)" || return 1
+    check "the error box has only an OK button" "1 OK" "$(probe buttons Error)"
+    probe press Error IDOK >/dev/null
+    check "the dialog is gone" gone "$(probe waitgone "${OPTIONS[@]}" 5000)"
+    run_cases '2 Return 3 shift+equal|5'
+    tray_menu Exit || return 1
+    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "the decimals are those of before" "REG_DWORD 0x4" "$(get_setting Decs)"
+}
+
+# "Launch at Start Up" (the first control after the notation) puts the shortcut into the Startup folder
+# on OK, and taking it off deletes it.
+scenario_options_start_up() {
+    local folder link
+    folder=$(probe special 7) || { check "the Startup folder is known" found "$folder"; return 1; }
+    link="$(unix_path "$folder")/Velmora Calculator.lnk"
+    rm -f "$link"
+    start_calculator || return 1
+    open_options menu || return 1
+    press Tab Tab Tab Tab Tab space Return || return 1
+    probe waitgone "${OPTIONS[@]}" 5000 >/dev/null
+    check "the shortcut is in the Startup folder" present "$([[ -s $link ]] && echo present || echo missing)"
+    check "a shell link" 4c000000 "$(head -c 4 "$link" 2>/dev/null | od -An -tx1 | tr -d ' \n')"
+    check "to the running program" 1 "$(grep -c -a 'Corvane.exe' "$link")"
+    open_options keypad || return 1
+    press Tab Tab Tab Tab Tab space Return || return 1
+    probe waitgone "${OPTIONS[@]}" 5000 >/dev/null
+    check "taking the option off deletes it" missing "$([[ -e $link ]] && echo present || echo missing)"
+    tray_menu Exit || return 1
+    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "the option is stored off" "REG_DWORD 0x0" "$(get_setting StartUp)"
+}
+
+# X into slot 4 with the Left arrow, 4 and Enter (the slot gets the quick key Q on the way), back with
+# the Right arrow; Q in the main window pushes it; slot and letter outlive a restart.
+scenario_memory_slots() {
+    start_calculator || return 1
+    press 4 2 Return || return 1
+    press Left || return 1
+    check "the Left arrow opens the store dialog" visible \
+        "$(probe wait TfMemory "Memory Slots [STORE]" 5000 visible)" || return 1
+    probe waitactive TfMemory "Memory Slots [STORE]" 5000 >/dev/null
+    press 4 q Return || return 1
+    check "Enter closes it" gone "$(probe waitgone TfMemory '*' 5000)" || return 1
+    run_cases '7 Return|7'
+    press Right || return 1
+    check "the Right arrow opens the recall dialog" visible \
+        "$(probe wait TfMemory "Memory Slots [RECALL]" 5000 visible)" || return 1
+    probe waitactive TfMemory "Memory Slots [RECALL]" 5000 >/dev/null
+    dialog_shot TfMemory "Memory Slots [RECALL]" memory-dialog
+    press 4 Return || return 1
+    probe waitgone TfMemory '*' 5000 >/dev/null
+    check "slot 4 comes back as X" 42 "$(read_x)"
+    run_cases 'Down|7' '9 Return q|42'
+    tray_menu Exit || return 1
+    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "slot 4 is stored" "REG_BINARY $(double_hex 42)" "$(get_setting MValue4)"
+    check "with its quick key" "REG_DWORD 0x51" "$(get_setting MKey4)"
+    check "slot 3 holds nothing" "REG_BINARY $(double_hex 0)" "$(get_setting MValue3)"
+    start_calculator || return 1
+    run_cases '5 Return q|42'
+}
