@@ -15,7 +15,8 @@ TfMemory::TfMemory(TComponent *owner) : TForm(owner) {
     picture.LoadFromResourceName(GetModuleHandleA(nullptr), "MEMORY_SLOT");
     for (int i = 0; i < SlotCount; ++i) {
         auto *slot = new TMemorySlot(this);
-        slot->Name = "MemorySlot" + std::to_string(i + 1);
+        slot->Name = "MemorySlot";
+        slot->Name += static_cast<char>('1' + i);
         slot->SetBounds(0, 26 * i, 185, 25);
         slot->TabStop = true;
         slot->TabOrder = i;

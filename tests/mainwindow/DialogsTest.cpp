@@ -99,6 +99,58 @@ protected:
 
 // ---- Options ----
 
+TEST(OptionsDialog, EveryControlAtItsPlaceInTheTabOrderGiven) {
+    TfOptions o(nullptr);
+    EXPECT_EQ(o.Caption(), "Options");
+    EXPECT_EQ(o.ClientWidth(), 393);
+    EXPECT_EQ(o.ClientHeight(), 297);
+    struct Place {
+        const char *name, *parent;
+        int left, top, width, height;
+    } places[] = {
+        {"Image", "fOptions", 0, 0, 393, 297},        {"OK", "fOptions", 288, 8, 97, 25},
+        {"Cancel", "fOptions", 288, 40, 97, 25},      {"Panel1", "fOptions", 8, 8, 217, 85},
+        {"Obase", "Panel1", 8, 4, 97, 73},            {"Oangles", "Panel1", 112, 4, 97, 73},
+        {"Colors", "fOptions", 8, 100, 185, 89},      {"Font", "Colors", 8, 8, 81, 25},
+        {"Color", "Colors", 96, 8, 81, 25},           {"StackWindow", "Colors", 8, 40, 169, 41},
+        {"pBackground", "fOptions", 8, 196, 97, 33},  {"Background", "pBackground", 8, 8, 81, 17},
+        {"Panel2", "fOptions", 120, 196, 113, 93},    {"Onotation", "Panel2", 8, 4, 97, 81},
+        {"Launch", "fOptions", 240, 72, 145, 81},     {"OStartUp", "Launch", 8, 8, 113, 17},
+        {"OHidden", "Launch", 8, 32, 113, 17},        {"OTrayIcon", "Launch", 8, 56, 113, 17},
+        {"DOPanel", "fOptions", 240, 160, 145, 129},  {"Ofixed", "DOPanel", 8, 8, 65, 17},
+        {"Odecs", "DOPanel", 80, 8, 57, 21},          {"Ocommas", "DOPanel", 8, 32, 81, 17},
+        {"Otrail", "DOPanel", 8, 56, 97, 17},         {"Oallexp", "DOPanel", 8, 80, 129, 17},
+        {"Label1", "DOPanel", 9, 104, 64, 13},        {"ObsZ", "DOPanel", 80, 104, 57, 21},
+    };
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.name);
+        auto *control = dynamic_cast<TControl *>(o.FindComponent(p.name));
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->Parent(), nullptr);
+        EXPECT_EQ(control->Parent()->Name, p.parent);
+        EXPECT_EQ(std::vector<int>({control->Left(), control->Top(), control->Width(), control->Height()}),
+                  std::vector<int>({p.left, p.top, p.width, p.height}));
+    }
+    std::vector<TWinControl *> order;
+    o.GetTabOrderList(order);
+    std::string names;
+    for (TWinControl *c : order)
+        if (!c->Name.empty())
+            names += c->Name + " ";
+    EXPECT_EQ(names, "Launch OStartUp OHidden OTrayIcon Colors Font Color pBackground Background DOPanel Ofixed "
+                     "Odecs Ocommas Otrail Oallexp ObsZ OK Cancel Panel1 Obase Oangles Panel2 Onotation ");
+    for (const char *panel : {"Panel1", "Colors", "pBackground", "Panel2", "Launch", "DOPanel"}) {
+        auto *p = dynamic_cast<TPanel *>(o.FindComponent(panel));
+        ASSERT_NE(p, nullptr) << panel;
+        EXPECT_EQ(p->BevelInner, TBevelCut::bvRaised) << panel;
+        EXPECT_EQ(p->BevelOuter, TBevelCut::bvLowered) << panel;
+    }
+    EXPECT_TRUE(o.OK->Default);
+    EXPECT_TRUE(o.Cancel->Cancel);
+    EXPECT_EQ(o.FontDialog->Options, fdEffects | fdLimitSize);
+    EXPECT_EQ(o.FontDialog->MaxFontSize, 14);
+}
+
 TEST_F(DialogsTest, OptionsShowBaseAsOctalDecimalOrElseHexidecimalAndOkEmptiesTheEntryOnlyForANewBase) {
     struct Case {
         int base;
