@@ -79,6 +79,13 @@ String FullPath(const String &path) {
     return n > 0 && n < full.size() ? String(full.data(), n) : String();
 }
 
+// The gauge draws each level at once; a look at the queue (nothing is taken from it) lets the system
+// put what was drawn on the screen, and shows that the window still answers while a copy takes long.
+void LetTheScreenFollow() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 void OpenHidden(const String &program) {
     ShellExecuteA(nullptr, "open", program.c_str(), "", "", SW_HIDE);
 }
@@ -234,6 +241,7 @@ void TfrmSetup::GoClick(TObject *) {
         if (!CopyFileA(from.c_str(), to.c_str(), FALSE))
             failures_.push_back({step.Name, GetLastError()});
         Vial->SetPercentFilled(step.Level);
+        LetTheScreenFollow();
     }
     // A program that was not copied is not started, nor is a shortcut made to it: an older copy that
     // may lie there is not what the user asked for.

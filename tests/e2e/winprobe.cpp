@@ -659,12 +659,16 @@ int main(int argc, char **argv) {
             const LRESULT count = SendMessageA(search.Found, LB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < count; ++i) {
                 RECT r;
-                char text[512] = {};
-                if (SendMessageA(search.Found, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text) ||
+                // Read as wide text: Wine hands an ANSI caller another process's owner-drawn items
+                // as wide characters.
+                WCHAR wide[512] = {};
+                char text[1024] = {};
+                if (SendMessageW(search.Found, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(std::size(wide)) ||
                     SendMessageA(search.Found, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)) == LB_ERR ||
                     r.top < 0 || r.bottom > client.bottom)
                     continue;
-                SendMessageA(search.Found, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                SendMessageW(search.Found, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+                WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
                 MapWindowPoints(search.Found, nullptr, reinterpret_cast<POINT *>(&r), 2);
                 std::printf("%ld|%s|%ld %ld %ld %ld\n", static_cast<long>(i), text, r.left, r.top, r.right, r.bottom);
             }
