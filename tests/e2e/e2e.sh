@@ -473,6 +473,31 @@ tray_menu() {
         { echo "  xdotool could not click $1"; return 1; }
 }
 
+# tray_exit: chooses Exit in the tray menu and prints how the program ($pid) ended: "exit N", or
+# "running" after 15 s. The waiter holds the process before the click, so that its exit code is still
+# there however quickly the process ends and however slowly a probe starts.
+tray_exit() {
+    local out="$work/waitexit.out" job i
+    : >"$out"
+    timeout 60 "$WINE" "$probe_exe" waitexit "$pid" 15000 watching </dev/null >"$out" 2>&1 &
+    job=$!
+    for ((i = 0; i < 150 && $(grep -c -E '^(watching|gone)' "$out") == 0; i++)); do
+        sleep 0.1
+    done
+    if ! tray_menu Exit; then
+        kill "$job" 2>/dev/null
+        wait "$job" 2>/dev/null
+        echo "no tray menu"
+        return 1
+    fi
+    wait "$job"
+    if grep -q '^watching' "$out"; then
+        grep -E '^(exit|running)' "$out" | tail -n 1
+    else # the waiter never ran or found nothing to wait for: ask once more
+        probe waitexit "$pid" 10000
+    fi
+}
+
 # click_close_button: a real click on the close button at the right end of the main window's caption.
 click_close_button() {
     local rect l t r b origin cx cy border caption
@@ -766,8 +791,7 @@ scenario_persistence() {
     start_calculator || return 1
     type_stack "${values[@]}" || return 1
     check "X before the exit" 10 "$(read_x)" || return 1
-    tray_menu Exit || return 1
-    check "Exit in the tray menu ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit in the tray menu ends the program" "exit 0" "$(tray_exit)" || return 1
     for ((i = 0; i < 10; i++)); do
         want="REG_BINARY $(double_hex "${values[9 - i]}")"
         check "Stack$i holds ${values[9 - i]}" "$want" "$(get_setting "Stack$i")"
@@ -819,8 +843,7 @@ scenario_tray() {
 scenario_kill() {
     start_calculator || return 1
     type_stack 5 6 || return 1
-    tray_menu Exit || return 1
-    check "the first run ends" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "the first run ends" "exit 0" "$(tray_exit)" || return 1
     start_calculator || return 1
     check "the second run starts with the first run's X" 6 "$(read_x)"
     type_stack 7 8 9 || return 1
@@ -914,8 +937,7 @@ scenario_minimized_exit() {
     check "a click on the minimise button minimises it" minimized \
         "$(for ((i = 0; i < 25; i++)); do [[ $(probe rect "$CLASS" "$TITLE") == -32000* ]] && break; sleep 0.2; done
             [[ $(probe rect "$CLASS" "$TITLE") == -32000* ]] && echo minimized || echo shown)" || return 1
-    tray_menu Exit || return 1
-    check "Exit in the tray menu ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit in the tray menu ends the program" "exit 0" "$(tray_exit)" || return 1
     check "Left is the window's own" "REG_DWORD 0x64" "$(get_setting Left)"
     check "Top is the window's own" "REG_DWORD 0x50" "$(get_setting Top)"
     start_calculator || return 1
@@ -958,8 +980,7 @@ scenario_taskbar_restart() {
     check "the shell has forgotten it" "no icon" "$(await_trayicon "no icon")" || return 1
     probe taskbarcreated >/dev/null
     check "after TaskbarCreated the icon is back" icon "$(await_trayicon icon)" || return 1
-    tray_menu Exit || return 1
-    check "and its menu's Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "and its menu's Exit ends the program" "exit 0" "$(tray_exit)" || return 1
 
     set_setting TrayIcon REG_DWORD 0 || return 1
     start_calculator || return 1

@@ -50,8 +50,7 @@ scenario_options_keyboard() {
     press Escape || return 1
     check "Escape closes the dialog" gone "$(probe waitgone "${OPTIONS[@]}" 5000)" || return 1
     run_cases 'c|12'
-    tray_menu Exit || return 1
-    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "the base is stored" "REG_DWORD 0x10" "$(get_setting Base)"
     check "the decimals are stored" "REG_DWORD 0x2" "$(get_setting Decs)"
     check "Engineering is stored" "REG_DWORD 0x2" "$(get_setting Notation)"
@@ -73,8 +72,7 @@ scenario_options_bad_number() {
     probe press Error IDOK >/dev/null
     check "the dialog is gone" gone "$(probe waitgone "${OPTIONS[@]}" 5000)"
     run_cases '2 Return 3 shift+equal|5'
-    tray_menu Exit || return 1
-    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "the decimals are those of before" "REG_DWORD 0x4" "$(get_setting Decs)"
 }
 
@@ -96,8 +94,7 @@ scenario_options_start_up() {
     press Tab Tab Tab Tab Tab space Return || return 1
     probe waitgone "${OPTIONS[@]}" 5000 >/dev/null
     check "taking the option off deletes it" missing "$([[ -e $link ]] && echo present || echo missing)"
-    tray_menu Exit || return 1
-    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "the option is stored off" "REG_DWORD 0x0" "$(get_setting StartUp)"
 }
 
@@ -122,8 +119,7 @@ scenario_memory_slots() {
     probe waitgone TfMemory '*' 5000 >/dev/null
     check "slot 4 comes back as X" 42 "$(read_x)"
     run_cases 'Down|7' '9 Return q|42'
-    tray_menu Exit || return 1
-    check "Exit ends the program" "exit 0" "$(probe waitexit "$pid" 10000)" || return 1
+    check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "slot 4 is stored" "REG_BINARY $(double_hex 42)" "$(get_setting MValue4)"
     check "with its quick key" "REG_DWORD 0x51" "$(get_setting MKey4)"
     check "slot 3 holds nothing" "REG_BINARY $(double_hex 0)" "$(get_setting MValue3)"

@@ -765,13 +765,15 @@ int main(int argc, char **argv) {
         std::printf("empty\n");
         return 0;
     }
-    if (cmd == "waitexit" && n == 2) {
+    if (cmd == "waitexit" && (n == 2 || (n == 3 && std::strcmp(a[2], "watching") == 0))) {
         const DWORD pid = std::strtoul(a[0], nullptr, 10);
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         if (!process) {
             std::printf("gone\n");
             return 0;
         }
+        if (n == 3)
+            std::printf("watching\n"); // the process can end now: its exit code is kept for us
         if (WaitForSingleObject(process, std::strtoul(a[1], nullptr, 10)) != WAIT_OBJECT_0) {
             CloseHandle(process);
             std::printf("running\n");
