@@ -3,7 +3,9 @@
 namespace {
 
 // Products are formed in extended precision and truncated toward zero, as the pixel places are defined.
-int Trunc(long double value) { return static_cast<int>(value); }
+int Trunc(long double value) {
+    return static_cast<int>(value);
+}
 
 struct TChannels {
     int Red, Green, Blue;
@@ -15,7 +17,9 @@ TChannels Split(TColor color) {
     return {static_cast<int>(raw & 0xFF), static_cast<int>((raw >> 8) & 0xFF), static_cast<int>((raw >> 16) & 0xFF)};
 }
 
-TColor Join(const TChannels &c) { return static_cast<TColor>(RGB(c.Red, c.Green, c.Blue)); }
+TColor Join(const TChannels &c) {
+    return static_cast<TColor>(RGB(c.Red, c.Green, c.Blue));
+}
 
 } // namespace
 
@@ -36,7 +40,9 @@ void TVial::SetLiquidColor(TColor value) {
     Draw();
 }
 
-void TVial::Paint() { Draw(); }
+void TVial::Paint() {
+    Draw();
+}
 
 void TVial::Draw() {
     if (!Visible())

@@ -69,7 +69,9 @@ String ProgramFolder() {
     return slash == String::npos ? String() : program.substr(0, slash);
 }
 
-String FilePath(const String &folder, const char *name) { return folder + "\\" + name; }
+String FilePath(const String &folder, const char *name) {
+    return folder + "\\" + name;
+}
 
 // The full path a path stands for (a relative one is taken from the current folder); its length
 // tells whether it fits. Empty when the system cannot form it at all.
@@ -203,7 +205,9 @@ void TfrmSetup::DirectoryChange(TObject *) {
     ToDir->SetText(!folder.empty() && folder.back() == '\\' ? folder + "Corvane" : folder + "\\Corvane");
 }
 
-void TfrmSetup::CancelClick(TObject *) { Close(); }
+void TfrmSetup::CancelClick(TObject *) {
+    Close();
+}
 
 // Every source and target path must fit the limit; the first one that does not is named.
 String TfrmSetup::PathProblem(const String &target) const {

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr int kListId = 1;
-constexpr int kIndent = 8;         // pixels per level of the tree
-constexpr int kGlyphWidth = 16;    // the folder picture's cell
-constexpr int kDropDownItems = 8;  // drives shown at once in the open selector
+constexpr int kIndent = 8;        // pixels per level of the tree
+constexpr int kGlyphWidth = 16;   // the folder picture's cell
+constexpr int kDropDownItems = 8; // drives shown at once in the open selector
 
 // No "insert a disk" box from the system while a drive is looked at: a drive that is not ready just
 // answers with an error.
@@ -28,8 +28,12 @@ private:
 };
 
 // Drive letters are plain ASCII letters: a path shows its drive in upper case, the selector in lower.
-char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The length of the path's root: "C:\" (3), or "\\server\share\" for a network path; 0 for none.
 std::size_t RootLength(const String &path) {
@@ -111,7 +115,6 @@ std::vector<String> Subfolders(const String &folder) {
     return names;
 }
 
-
 void EnsureListClasses() {
     static const bool ready = [] {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
@@ -143,10 +146,9 @@ void DrawFolder(HDC dc, int x, int y, bool open) {
 
 String SysErrorMessage(DWORD code) {
     char *text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                   reinterpret_cast<char *>(&text), 0, nullptr);
+    const DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char *>(&text), 0, nullptr);
     String message = n && text ? String(text, n) : String();
     if (text)
         LocalFree(text);

@@ -28,7 +28,9 @@ void WriteAll(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string &path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string DesktopLink() {
     char path[MAX_PATH];
@@ -160,10 +162,10 @@ TEST_F(SetupTest, WindowAndControls) {
         TControl *control;
         int left, top, width, height;
     } places[] = {
-        {form_->Image1, 8, 80, 87, 100},    {form_->Label2, 104, 48, 159, 26},
-        {form_->Bevel1, 104, 80, 161, 193}, {form_->Directory, 112, 88, 145, 121}, {form_->Drive, 112, 216, 145, 19},
-        {form_->ToDir, 112, 240, 145, 24},  {form_->Go, 272, 216, 89, 25},       {form_->Cancel, 272, 248, 89, 25},
-        {form_->Panel1, 272, 80, 89, 129},  {form_->Vial, 16, 8, 57, 113},
+        {form_->Image1, 8, 80, 87, 100},       {form_->Label2, 104, 48, 159, 26}, {form_->Bevel1, 104, 80, 161, 193},
+        {form_->Directory, 112, 88, 145, 121}, {form_->Drive, 112, 216, 145, 19}, {form_->ToDir, 112, 240, 145, 24},
+        {form_->Go, 272, 216, 89, 25},         {form_->Cancel, 272, 248, 89, 25}, {form_->Panel1, 272, 80, 89, 129},
+        {form_->Vial, 16, 8, 57, 113},
     };
     for (const auto &p : places) {
         SCOPED_TRACE(p.control->Name);
