@@ -101,7 +101,7 @@ void TfrmSetup::CreateControls() {
     Style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN; // no system menu, so no title-bar buttons
     ExStyle = WS_EX_DLGMODALFRAME;
     SetClientSize(376, 279);
-    SetPosition((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2);
+    CenterOnScreen();
 
     Image1 = new TImage(this);
     Image1->Name = "Image1";
