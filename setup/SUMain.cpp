@@ -191,6 +191,7 @@ void TfrmSetup::CreateControls() {
 }
 
 TfrmSetup::TfrmSetup(TComponent *owner) : TForm(owner), SourceFolder(ProgramFolder()), StartProgram(OpenHidden) {
+    OwnerWindow = Application ? Application->TaskbarWindow() : nullptr; // its button carries the title
     CreateControls();
     // Only a change of folder sets the target: started in "C:\" itself, the stored text stays.
     Directory->SetDirectory("C:\\");

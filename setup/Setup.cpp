@@ -6,6 +6,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         app->Initialize();
         app->SetTitle(SetupTitle);
+        app->ShowOnTaskbar();
         app->CreateForm(frmSetup);
         app->Run();
     } catch (...) {

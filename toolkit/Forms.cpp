@@ -369,13 +369,50 @@ void TApplication::SetTitle(const String &title) {
         SetWindowTextA(appWindow_, title.c_str());
 }
 
+namespace {
+
+constexpr UINT WM_ACTIVATE_POPUP = WM_APP + 1;
+
+// The application's window passes the activation on to the window of its that was active last
+// (its main form, or a dialog over it), once the activation is over.
+LRESULT CALLBACK AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        PostMessageA(wnd, WM_ACTIVATE_POPUP, 0, 0);
+    } else if (msg == WM_ACTIVATE_POPUP) {
+        HWND popup = GetLastActivePopup(wnd);
+        if (popup != wnd && IsWindowVisible(popup) && IsWindowEnabled(popup))
+            SetActiveWindow(popup);
+        return 0;
+    } else if (msg == WM_GETMINMAXINFO) { // it stays of no size
+        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = POINT{0, 0};
+        return 0;
+    } else if (msg == WM_CLOSE) { // "Close window" on its taskbar button closes the main form
+        if (Application && Application->MainForm && Application->MainForm->HandleAllocated())
+            PostMessageA(Application->MainForm->Handle(), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+void TApplication::ShowOnTaskbar() {
+    HWND wnd = Handle();
+    SetWindowLongA(wnd, GWL_EXSTYLE, 0);
+    SetWindowLongA(wnd, GWL_STYLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS);
+    SetWindowPos(wnd, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ShowWindow(wnd, SW_SHOWNA);
+    onTaskbar_ = true;
+}
+
 HWND TApplication::Handle() {
     if (!appWindow_) {
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         if (!GetClassInfoExA(Instance(), "TApplication", &wc)) {
             wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = DefWindowProcA;
+            wc.lpfnWndProc = AppWindowProc;
             wc.hInstance = Instance();
             wc.hIcon = icon_;
             wc.lpszClassName = "TApplication";

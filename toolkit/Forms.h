@@ -108,6 +108,12 @@ public:
     void SetTitle(const String &title);
     // A hidden top-level window that owns the application's message boxes.
     HWND Handle();
+    // Puts the application's window on the taskbar under the title: a window of no size that carries
+    // the button, so that forms it owns (OwnerWindow) have none of their own. Activating it (a click
+    // on the button) activates the window it last gave the activation to.
+    void ShowOnTaskbar();
+    // The window that carries the taskbar button, for the forms to be owned by; null before ShowOnTaskbar.
+    HWND TaskbarWindow() const { return onTaskbar_ ? appWindow_ : nullptr; }
 
     template <typename T> void CreateForm(T *&reference) {
         reference = new T(this);
@@ -140,6 +146,7 @@ private:
     bool Dispatch(MSG &msg);
     String title_;
     HWND appWindow_ = nullptr;
+    bool onTaskbar_ = false;
     HICON icon_ = nullptr;
     bool terminated_ = false;
 };

@@ -29,7 +29,7 @@ DWORD TRegistry::ReadData(const String &name, void *buffer, DWORD size, DWORD wa
     DWORD type = REG_NONE, stored = 0;
     if (!key_ || RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &stored) != ERROR_SUCCESS)
         throw ERegistryException(Quoted("Failed to get data for '%s'", name));
-    if (type != wantedType && type != otherType)
+    if (type != wantedType && (otherType == REG_NONE || type != otherType))
         throw ERegistryException(Quoted("Invalid data type for '%s'", name));
     if (stored > size)
         throw ERegistryException(Quoted("Failed to get data for '%s'", name));

@@ -155,6 +155,8 @@ setup_install_steps() {
     check "the field shows C:\\Corvane" 'C:\Corvane' "$(setup_field)"
     check "the folder list shows the root of C:" 1 "$(probe listitems "$SETUP_CLASS" "$SETUP_TITLE" | grep -c '^0|C:\\|')"
     setup_shot setup-before
+    check "the taskbar button carries the installer's title" 1 \
+        "$(probe windows "$setup_pid" | grep -c '^TApplication|Velmora Calulator Install|visible$')"
 
     item=$(probe listitems "$SETUP_CLASS" "$SETUP_TITLE" | grep '^[0-9]*|Tools|') ||
         { check "the folder list shows C:\\Tools" shown missing; return 1; }
@@ -269,10 +271,7 @@ setup_cycle_steps() {
         $((client_x + 200)) $((client_y + 30)) click 1; }
     press 2 Return 3 KP_Add || return 1
     check "2 ENTER 3 + in the installed calculator" 5 "$(read_x)"
-    tray_menu Exit || return 1
-    ended=$(probe waitexit "$pid" 10000)
-    [[ $ended == gone ]] && ended="exit 0"
-    check "the calculator ends" "exit 0" "$ended"
+    check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
     answer_yes cycle || return 1
     check "the uninstall ends with 0" "exit 0" "$(run_result cycle)"
     check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" 20)"
