@@ -63,7 +63,9 @@ bool THelpFile::Parse(const std::string &text) {
             std::size_t bar = head.find('|');
             THelpTopic topic;
             topic.Id = Trim(head.substr(0, bar));
-            topic.Title = Trim(bar == std::string::npos ? topic.Id : head.substr(bar + 1));
+            topic.Title = bar == std::string::npos ? "" : Trim(head.substr(bar + 1));
+            if (topic.Title.empty())
+                topic.Title = topic.Id; // no title given: the id stands in, so the list shows no blank line
             if (topic.Id.empty()) {
                 current = nullptr; // a nameless topic's text belongs to no topic
                 continue;

@@ -1,6 +1,6 @@
 #pragma once
-// The help file format: plain text in topics. A line "=== Id | Title" starts a topic; the
-// lines after it are its text, blank lines separating paragraphs; [[Id|words]] or [[Id]]
+// The help file format: plain text in topics. A line "=== Id | Title" starts a topic (with
+// no title, or an empty one, the id stands in); the lines after it are its text, blank lines separating paragraphs; [[Id|words]] or [[Id]]
 // links to another topic; lines starting with ";" are comments. Portable, no Windows.
 #include <string>
 #include <vector>

@@ -38,6 +38,20 @@ TEST(HelpFileParse, TopicsWithIdsTitlesAndBodiesInFileOrder) {
     EXPECT_EQ(help.Topics()[2].Body, "No title given.");
 }
 
+// Found by the help fuzzer: "=== A |" gave a topic with an empty title, a blank line in the
+// viewer's topic list.
+TEST(HelpFileParse, AnEmptyTitleAfterTheBarIsReplacedByTheId) {
+    const char *headers[] = {"=== Keys |", "=== Keys |   ", "===Keys|\t", "=== Keys |\r"};
+    for (const char *header : headers) {
+        SCOPED_TRACE(testing::PrintToString(header));
+        const THelpFile help = Parsed(std::string(header) + "\nThirty keys.\n");
+        ASSERT_EQ(help.Topics().size(), 1u);
+        EXPECT_EQ(help.Topics()[0].Id, "Keys");
+        EXPECT_EQ(help.Topics()[0].Title, "Keys");
+        EXPECT_EQ(help.Topics()[0].Body, "Thirty keys.");
+    }
+}
+
 TEST(HelpFileParse, LinesJoinIntoParagraphsAndListItemsKeepTheirLines) {
     const THelpFile help = Parsed("=== T | T\n"
                                   "\n"
