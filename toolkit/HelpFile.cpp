@@ -1,7 +1,6 @@
 #include "HelpFile.h"
 
 #include <cctype>
-#include <sstream>
 
 namespace {
 
@@ -49,11 +48,16 @@ void AddLine(THelpTopic &topic, const std::string &line) {
 bool THelpFile::Parse(const std::string &text) {
     topics_.clear();
     // A byte-order mark from an editor is not part of the first line.
-    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
+    const std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     std::string line;
     THelpTopic *current = nullptr;
     bool pendingBlank = false;
-    while (std::getline(in, line)) {
+    // Line by line; a last line without its line end counts, an empty one after the last end does not.
+    for (std::size_t pos = start, end; pos < text.size(); pos = end + 1) {
+        end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        line.assign(text, pos, end - pos);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind(";", 0) == 0)

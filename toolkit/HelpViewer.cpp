@@ -5,8 +5,6 @@
 #include "HelpFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -135,14 +133,20 @@ THelpWindow::~THelpWindow() {
         viewer = nullptr;
 }
 
-bool ReadFile(const String &name, std::string &text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
+// The whole file; false if it cannot be opened or read. (A help file is small text.)
+bool ReadWholeFile(const String &name, std::string &text) {
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x10000000;
+    text.assign(ok ? static_cast<std::size_t>(size.QuadPart) : 0, '\0');
+    DWORD read = 0;
+    ok = ok && (text.empty() || ::ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr));
+    CloseHandle(file);
+    text.resize(ok ? read : 0);
+    return ok;
 }
 
 } // namespace
@@ -150,7 +154,7 @@ bool ReadFile(const String &name, std::string &text) {
 bool ShowHelpTopic(const String &file, const String &topic) {
     std::string text;
     THelpFile help;
-    if (!ReadFile(file, text) || !help.Parse(text)) {
+    if (!ReadWholeFile(file, text) || !help.Parse(text)) {
         MessageDlg("Cannot open the help file " + file + ".", TMsgDlgType::mtError, mbOK);
         return false;
     }
