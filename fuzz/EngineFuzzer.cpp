@@ -2,7 +2,8 @@
 // sequence of keys, values pushed from outside and settings changed on the way. After
 // every step the engine must still hold ten stack values and every level must format to
 // a short, well-formed text; a fault thrown by the arithmetic is handled as the program's
-// exception handler does (empty the entry buffers and go on).
+// exception handler does (empty the entry buffers and go on). A value already checked under
+// the same settings is not formatted again.
 //
 // Input layout (missing bytes read as 0):
 //
@@ -210,13 +211,55 @@ void CheckValueText(const TStackEngine &engine, long double v) {
     }
 }
 
+// The values already checked under the current settings. A key changes one or two stack
+// levels and only moves the others, so most levels need no new check; formatting every
+// level after every key would take most of the fuzzer's time. Direct-mapped by the value's
+// bits, so a check costs one hash and one compare.
+class CheckedValues {
+public:
+    // True when v was checked since the display settings last changed; records it otherwise.
+    bool Seen(const TStackEngine &engine, long double v) {
+        const TSettings now{engine.Base, engine.Decs, engine.bsZ, engine.FixedOn, engine.CommasOn, engine.TrailOn,
+                            engine.AllExpOn};
+        if (std::memcmp(&now, &settings_, sizeof now) != 0) {
+            settings_ = now;
+            std::memset(used_, 0, sizeof used_);
+        }
+        unsigned char bits[10];
+        std::memcpy(bits, &v, sizeof bits);
+        uint32_t hash = 2166136261u;
+        for (unsigned char b : bits)
+            hash = (hash ^ b) * 16777619u;
+        const unsigned slot = hash % kSlots;
+        if (used_[slot] && std::memcmp(bits_[slot], bits, sizeof bits) == 0)
+            return true;
+        used_[slot] = true;
+        std::memcpy(bits_[slot], bits, sizeof bits);
+        return false;
+    }
+
+private:
+    struct TSettings {
+        int Base, Decs, bsZ;
+        bool FixedOn, CommasOn, TrailOn, AllExpOn;
+    };
+    static constexpr unsigned kSlots = 64;
+    TSettings settings_{};
+    bool used_[kSlots] = {};
+    unsigned char bits_[kSlots][10] = {};
+};
+
+CheckedValues gChecked;
+
 void CheckEngine(const TStackEngine &engine) {
     const TStack *stack = engine.Stack;
     if (!stack || stack->Size != 10 || stack->Next < 0 || stack->Next >= stack->Size)
         Fail(engine, "the stack must hold ten values", 0.0L, "");
     for (int depth = 0; depth < 10; ++depth)
-        CheckValueText(engine, stack->Peek(depth));
-    CheckValueText(engine, engine.LastX);
+        if (!gChecked.Seen(engine, stack->Peek(depth)))
+            CheckValueText(engine, stack->Peek(depth));
+    if (!gChecked.Seen(engine, engine.LastX))
+        CheckValueText(engine, engine.LastX);
     if (engine.Entering) {
         const std::string line = engine.InputDisplay();
         if (line.size() >= 32 || line.compare(0, 3, "X: ") != 0)
@@ -289,6 +332,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reader in(data, size);
+    gChecked = CheckedValues(); // each input on its own: a crash must reproduce from its input alone
     CheckingBeeper beeper;
     TStackEngine engine;
     engine.Beeper = &beeper;
