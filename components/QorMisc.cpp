@@ -13,6 +13,12 @@ namespace {
 // A report names this file alone: the folders of the machine that built it mean nothing to a user.
 constexpr const char *kThisFile = __FILE_NAME__;
 
+// The shell's link object and the two interfaces used, by their published identifiers (defined here,
+// so the program does not carry the whole table of the system's identifiers).
+const CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID kShellLinkInterface = {0x000214EE, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 struct TComReleaseTraits {
     static void Close(IUnknown *p) { p->Release(); }
 };
@@ -79,7 +85,7 @@ void CreateShortcut(const char *target, const char *linkName, short folder) {
     }
 
     IShellLinkA *rawLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
                                 reinterpret_cast<void **>(&rawLink))))
         return;
     TComRef<IShellLinkA> link(rawLink);
@@ -87,7 +93,7 @@ void CreateShortcut(const char *target, const char *linkName, short folder) {
     link.get()->SetDescription(linkName);
 
     IPersistFile *rawFile = nullptr;
-    if (FAILED(link.get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&rawFile))))
+    if (FAILED(link.get()->QueryInterface(kPersistFileInterface, reinterpret_cast<void **>(&rawFile))))
         return;
     TComRef<IPersistFile> file(rawFile); // released before the link: declared after it
 
