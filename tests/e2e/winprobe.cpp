@@ -278,6 +278,24 @@ LRESULT CALLBACK NumLockProbeProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcA(wnd, msg, w, l);
 }
 
+// For a started process: waits up to ms for its window of that class and title, or its end, and prints
+// "window PID", "timeout PID" or "exit CODE"; 0 only for a shown window of a running process.
+int AwaitWindow(PROCESS_INFORMATION &pi, const char *cls, const char *title, DWORD ms) {
+    CloseHandle(pi.hThread);
+    DWORD code = STILL_ACTIVE;
+    const bool shown = WaitFor(ms, [&] {
+        return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 || HasWindow(pi.dwProcessId, cls, title);
+    });
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(pi.hProcess, &code);
+        std::printf("exit %lu\n", code);
+    } else {
+        std::printf("%s %lu\n", shown ? "window" : "timeout", pi.dwProcessId);
+    }
+    CloseHandle(pi.hProcess);
+    return shown && code == STILL_ACTIVE ? 0 : 1;
+}
+
 int main(int argc, char **argv) {
     // Plain "\n" line ends and no buffering: the answers are read by shell scripts, also while a
     // subcommand is still waiting.
@@ -415,21 +433,7 @@ int main(int argc, char **argv) {
         PROCESS_INFORMATION pi;
         if (!Start(a[3], pi))
             return 1;
-        CloseHandle(pi.hThread);
-        DWORD code = STILL_ACTIVE;
-        const bool shown = WaitFor(std::strtoul(a[2], nullptr, 10), [&] {
-            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
-                return true;
-            return HasWindow(pi.dwProcessId, a[0], a[1]);
-        });
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(pi.hProcess, &code);
-            std::printf("exit %lu\n", code);
-        } else {
-            std::printf("%s %lu\n", shown ? "window" : "timeout", pi.dwProcessId);
-        }
-        CloseHandle(pi.hProcess);
-        return shown && code == STILL_ACTIVE ? 0 : 1;
+        return AwaitWindow(pi, a[0], a[1], std::strtoul(a[2], nullptr, 10));
     }
     if ((cmd == "run" && n == 2) || (cmd == "runin" && n == 3)) {
         if (cmd == "runin") {
@@ -718,19 +722,7 @@ int main(int argc, char **argv) {
             std::printf("cannot start (error %lu)\n", GetLastError());
             return 1;
         }
-        CloseHandle(pi.hThread);
-        DWORD code = STILL_ACTIVE;
-        const bool shown = WaitFor(std::strtoul(a[3], nullptr, 10), [&] {
-            return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 || HasWindow(pi.dwProcessId, a[1], a[2]);
-        });
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(pi.hProcess, &code);
-            std::printf("exit %lu\n", code);
-        } else {
-            std::printf("%s %lu\n", shown ? "window" : "timeout", pi.dwProcessId);
-        }
-        CloseHandle(pi.hProcess);
-        return shown && code == STILL_ACTIVE ? 0 : 1;
+        return AwaitWindow(pi, a[1], a[2], std::strtoul(a[3], nullptr, 10));
     }
     if (cmd == "kill" && n == 1) {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::strtoul(a[0], nullptr, 10));

@@ -7,6 +7,7 @@
 #include "../../mainwindow/Uninstall.h"
 #include "../../memory/Memory.h"
 #include "../BoxCatcher.h"
+#include "TrayIcon.h"
 #include "../DialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@
 namespace {
 
 using namespace dialog_driver;
-
-// Whether the shell holds the window's tray icon: an empty modification succeeds only then.
-bool HasTrayIcon(HWND wnd) {
-    NOTIFYICONDATAA icon{};
-    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    icon.hWnd = wnd;
-    icon.uID = 1;
-    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-}
 
 // A user's click on a check box or a radio group's item: the control changes and tells its owner.
 void ClickItem(HWND button) {

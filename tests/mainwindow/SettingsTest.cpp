@@ -4,6 +4,7 @@
 #include "../../toolkit/Clipboard.h"
 #include "../../toolkit/Registry.h"
 #include "../BoxCatcher.h"
+#include "TrayIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -245,15 +246,6 @@ TEST_F(SettingsTest, ClosingWithTheTrayIconHidesAndExitEnds) {
     bool canClose = true;
     Form->FormCloseQuery(Form, canClose);
     EXPECT_TRUE(canClose);
-}
-
-// Whether the shell holds the window's tray icon: an empty modification succeeds only then.
-bool HasTrayIcon(HWND wnd) {
-    NOTIFYICONDATAA icon{};
-    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    icon.hWnd = wnd;
-    icon.uID = 1;
-    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
 }
 
 // A shell that starts again ("TaskbarCreated") knows no icons: the calculator adds its own again,
