@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The options and memory slots dialogs, driven by real X input (sourced by e2e.sh after its helpers).
 
-SCENARIOS+=(options_keyboard options_bad_number options_start_up memory_slots)
+SCENARIOS+=(options_keyboard options_bad_number options_start_up options_tray_and_on_top memory_slots)
 
 OPTIONS=(TfOptions Options)
 
@@ -96,6 +96,23 @@ scenario_options_start_up() {
     check "taking the option off deletes it" missing "$([[ -e $link ]] && echo present || echo missing)"
     check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "the option is stored off" "REG_DWORD 0x0" "$(get_setting StartUp)"
+}
+
+# With On Top stored, the window leaves the topmost band while the dialog shows and is back after it.
+# "System Tray Icon" (seventh after OK) taken off removes the icon at once; the window stays.
+scenario_options_tray_and_on_top() {
+    set_setting OnTop REG_DWORD 1 || return 1
+    start_calculator || return 1
+    check "the window starts on top" topmost "$(probe topmost "$CLASS" "$TITLE")"
+    check "the tray icon is there" icon "$(await_trayicon icon)" || return 1
+    open_options menu || return 1
+    check "not on top while the dialog shows" "not topmost" "$(probe topmost "$CLASS" "$TITLE")"
+    press Tab Tab Tab Tab Tab Tab Tab space Return || return 1
+    check "Enter closes the dialog" gone "$(probe waitgone "${OPTIONS[@]}" 5000)" || return 1
+    check "on top again afterwards" topmost "$(probe topmost "$CLASS" "$TITLE")"
+    check "the tray icon is gone at once" "no icon" "$(await_trayicon "no icon")"
+    check "the window is still shown" visible "$(probe exists "$CLASS" "$TITLE")"
+    run_cases '2 Return 3 shift+equal|5'
 }
 
 # X into slot 4 with the Left arrow, 4 and Enter (the slot gets the quick key Q on the way), back with
