@@ -9,7 +9,8 @@
 #
 # Installs what is missing first (scripts/install-deps.sh), then configures and builds the win32 and
 # win64 presets (only the two programs) in build/<preset>, or under $CORVANE_BUILD_ROOT when that is set.
-# Files get the last commit's time, so a package of the same sources is the same, byte for byte.
+# The output goes to dist/, or to $CORVANE_DIST when that is set (the tests package into a folder of their
+# own). Files get the last commit's time, so a package of the same sources is the same, byte for byte.
 # Ends with the size of each folder and each program.
 set -euo pipefail
 
@@ -17,7 +18,7 @@ cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 root=$PWD
 build_root=${CORVANE_BUILD_ROOT:-$root/build}
 version=$(sed -nE 's/^project\(Corvane VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
-dist=$root/dist
+dist=${CORVANE_DIST:-$root/dist}
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 
 bash scripts/install-deps.sh

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the native, win64, win32 and bench presets, runs the
-# native tests (sanitizers, property test, a short fuzzer run) and the win64 tests under Wine in a
-# throwaway prefix on a private Xvfb display. The win32 build (the one we ship) is only built: these
-# machines cannot run 32-bit code. The benchmarks are only built, to keep them compiling: scripts/bench.sh
-# runs them.
+# Runs every test: installs what is missing (32-bit Wine under qemu included), builds the native, win64,
+# win32 and bench presets, runs the native tests (sanitizers, property test, a short fuzzer run) and the
+# win64 tests under Wine in a throwaway prefix on a private Xvfb display. Then the 32-bit tier
+# (tests/win32/win32-tier.sh) runs the shipped build: the win32 engine tests, and the package's 32-bit
+# Setup.exe and Corvane.exe end to end. The benchmarks are only built, to keep them compiling:
+# scripts/bench.sh runs them.
 #
 # Every step runs even when an earlier one failed; the exit status is non-zero if any failed. The last
-# line totals both test runs as "N passed, N failed".
+# line totals all three test runs as "N passed, N failed".
 set -uo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." || exit 1
@@ -62,6 +63,14 @@ ctest_logged() {
     return "${PIPESTATUS[0]}"
 }
 
+# logged LOG COMMAND...: COMMAND with its output shown and kept in LOG; COMMAND's own exit status.
+logged() {
+    local log=$1
+    shift
+    "$@" 2>&1 | tee "$log"
+    return "${PIPESTATUS[0]}"
+}
+
 # run_ctest PRESET [ARGS...]: runs the preset's tests and adds them to the totals.
 run_ctest() {
     local preset=$1 log="$logdir/ctest-$1.log"
@@ -82,7 +91,7 @@ build_preset() {
 }
 
 start=$SECONDS
-step "install dependencies" bash "$root/scripts/install-deps.sh" || exit 1
+step "install dependencies" bash "$root/scripts/install-deps.sh" --win32 || exit 1
 
 for preset in native win64 win32 bench; do
     build_preset "$preset"
@@ -98,6 +107,21 @@ else
     total_failed=$((total_failed + 1))
 fi
 wine_env_stop
+
+# The shipped build: the package's 32-bit folder, made as scripts/package.sh makes it for users.
+win32_log=$logdir/win32-tier.log
+if step "package" env CORVANE_DIST="$logdir/dist" bash "$root/scripts/package.sh"; then
+    step "32-bit tier" logged "$win32_log" bash "$root/tests/win32/win32-tier.sh" "$root/build/win32" \
+        "$root/build/win64" "$(ls -d "$logdir"/dist/Corvane-*-win32)" "$root/build/win32/artifacts"
+    if [[ $(tail -n 1 "$win32_log") =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+        total_passed=$((total_passed + BASH_REMATCH[1]))
+        total_failed=$((total_failed + BASH_REMATCH[2]))
+    else
+        total_failed=$((total_failed + 1))
+    fi
+else
+    total_failed=$((total_failed + 1))
+fi
 
 echo
 echo "Total time: $((SECONDS - start)) s"

@@ -11,11 +11,22 @@
 # ends this prefix's wineserver and the Xvfb it started, deletes the prefix and puts the caller's
 # variables back. Nothing outside the prefix folder is touched: not ~/.wine, not $HOME.
 #
-# Only the 64-bit loader can run here (the kernel has no 32-bit support), so every Wine program is
-# started through /usr/lib/wine/wine64 by full path, never through the `wine` wrapper.
+# The kernel here cannot execute 32-bit code, so every 64-bit Wine program is started through
+# /usr/lib/wine/wine64 by full path, never through the `wine` wrapper, and the server is always the
+# 64-bit one. 32-bit programs run only where scripts/install-deps.sh --win32 has set up 32-bit Wine under
+# qemu's user-mode emulation; they are started through /usr/lib/wine/wine (tests/win32).
 
 CORVANE_WINE=${CORVANE_WINE:-/usr/lib/wine/wine64}
 CORVANE_WINESERVER=${CORVANE_WINESERVER:-/usr/lib/wine/wineserver64}
+
+# qemu must reserve the 32-bit guest's address space up front, or 32-bit Wine cannot map its shared
+# data at 0x7ffe0000. The reservation's size sets the start-up cost: without a preloader, 32-bit Wine
+# probes the space between 0x7ffe0000 and its stack with many mappings, each slower under qemu the
+# larger the reservation. Measured here for `cmd /c echo` under qemu 7.2: 0xffff0000 164 s, 0xc0000000
+# 118 s, 0x90000000 45 s, 0x84000000 19 s, 0x81000000 9 s (0x80000000 is too small). Wine's prefix
+# set-up runs 32-bit programs too once 32-bit Wine is installed, also for a prefix that only 64-bit
+# programs use, so this is set for every prefix. Only qemu reads it.
+export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000}
 
 _wine_env_dir=""      # mktemp folder holding the prefix and the logs
 _wine_env_xvfb_pid="" # the Xvfb this file started
@@ -73,7 +84,7 @@ wine_env_init_prefix() {
     local virtual_desktop=0 p log
     [[ ${1:-} == --virtual-desktop ]] && virtual_desktop=1
     log=$(mktemp) || return 1
-    # A syswow64 rundll32 error here is harmless: there is no 32-bit Wine on these machines.
+    # A syswow64 rundll32 error here is harmless where 32-bit Wine is not installed.
     if ! timeout --foreground 300 "$CORVANE_WINE" wineboot -i >"$log" 2>&1; then
         _wine_env_log "wineboot -i failed:"
         cat "$log" >&2

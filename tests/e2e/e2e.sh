@@ -35,6 +35,11 @@ shift 3
 requested=("$@")
 
 WINE=${CORVANE_WINE:-/usr/lib/wine/wine64}
+# CORVANE_E2E_SLOW=N stretches the waits for the program's own starts, ends and answers N times: for
+# programs that run slower than the 64-bit build under wine64 (the 32-bit build runs under qemu).
+SLOW=${CORVANE_E2E_SLOW:-1}
+[[ $SLOW =~ ^[1-9][0-9]?$ ]] || { echo "e2e: CORVANE_E2E_SLOW must be a whole number from 1 to 99" >&2; exit 2; }
+slow() { echo $(($1 * SLOW)); }
 CLASS=TfCVMain
 TITLE="Velmora Calculator"
 APP='C:\Corvane\Corvane.exe'
@@ -64,6 +69,28 @@ bg_jobs=() # shell jobs running `winprobe run`
 # ---------------------------------------------------------------------------------------------------
 # Windows side
 
+# pe_machine FILE: the machine field of a Windows program's header, as four hex digits (014c: 32-bit x86,
+# 8664: x86-64).
+pe_machine() {
+    local at
+    at=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ') || return 1
+    od -An -tx2 -j $((at + 4)) -N 2 "$1" | tr -d ' '
+}
+
+# A 32-bit program on 64-bit Windows sees the machine's keys under HKLM\Software through the registry's
+# 32-bit view (they are stored under Wow6432Node): the harness reads and writes them through the view
+# the program uses. The user's keys are the same in both views.
+REG_VIEW=()
+[[ $(pe_machine "$exe") == 014c ]] && REG_VIEW=(/reg:32)
+
+# winreg VERB KEY ARGS...: Wine's reg.exe in the program's view of the registry, from / (reg.exe would
+# otherwise run a reg.exe from the current folder if there were one), bounded to 30 s.
+winreg() {
+    local verb=$1 key=$2
+    shift 2
+    timeout 30 "$WINE" reg "$verb" "$key" "$@" "${REG_VIEW[@]}"
+}
+
 # probe ARGS...: runs winprobe and prints its answer; its exit status is winprobe's. The output goes
 # through a file, never a pipe, so that nothing Wine starts can keep a pipe open.
 #
@@ -74,7 +101,7 @@ bg_jobs=() # shell jobs running `winprobe run`
 probe() {
     local rc attempt
     for attempt in 1 2 3; do
-        timeout 60 "$WINE" "$probe_exe" "$@" >"$work/probe.out" 2>"$work/probe.err" </dev/null
+        timeout "$(slow 60)" "$WINE" "$probe_exe" "$@" >"$work/probe.out" 2>"$work/probe.err" </dev/null
         rc=$?
         if [[ -s $work/probe.out ]]; then
             cat "$work/probe.out"
@@ -98,7 +125,7 @@ install_program() {
 
 # Forgets everything a previous run stored, so that the next start is a first start.
 reset_settings() {
-    (cd / && timeout 30 "$WINE" reg delete 'HKCU\Software\Velmora\Corvane' /f) </dev/null >/dev/null 2>&1
+    (cd / && winreg delete 'HKCU\Software\Velmora\Corvane' /f) </dev/null >/dev/null 2>&1
     return 0
 }
 
@@ -106,7 +133,7 @@ reset_settings() {
 # gets the keys; sets $pid.
 start_calculator() {
     local answer
-    answer=$(probe launch "$CLASS" "$TITLE" 20000 "$APP${1:+ $1}")
+    answer=$(probe launch "$CLASS" "$TITLE" "$(slow 20000)" "$APP${1:+ $1}")
     if [[ $answer =~ ^(window|timeout)\ ([0-9]+) ]]; then
         started+=("${BASH_REMATCH[2]}")
         pid=${BASH_REMATCH[2]}
@@ -134,7 +161,7 @@ run_command() {
     pid=""
     for attempt in 1 2 3; do
         : >"$out"
-        timeout 90 "$WINE" "$probe_exe" runin "$2" 30000 "$3" </dev/null >"$out" 2>&1 &
+        timeout "$(slow 90)" "$WINE" "$probe_exe" runin "$2" "$(slow 30000)" "$3" </dev/null >"$out" 2>&1 &
         job=$!
         bg_jobs+=("$job")
         for ((i = 0; i < 100; i++)); do
@@ -159,7 +186,7 @@ run_command() {
 }
 run_result() {
     local i
-    for ((i = 0; i < 400 && $(wc -l <"$work/run-$1.out") < 2; i++)); do
+    for ((i = 0; i < $(slow 400) && $(wc -l <"$work/run-$1.out") < 2; i++)); do
         sleep 0.1
     done
     sed -n 2p "$work/run-$1.out"
@@ -329,7 +356,7 @@ press() {
 read_x() {
     probe emptyclipboard >/dev/null || { echo "clipboard busy"; return 1; }
     press ctrl+Insert || return 1
-    probe clipboard 5000
+    probe clipboard "$(slow 5000)"
 }
 
 # x_numlock: "on" or "off", the X server's Num Lock as the keys see it (winprobe numlock, with a real
@@ -422,7 +449,7 @@ SETTINGS_KEY='HKCU\Software\Velmora\Corvane'
 set_setting() {
     local attempt
     for attempt in 1 2 3; do
-        (cd / && timeout 30 "$WINE" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f) </dev/null >/dev/null 2>&1 &&
+        (cd / && winreg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f) </dev/null >/dev/null 2>&1 &&
             return 0
         echo "  (reg add $1 failed, attempt $attempt)" >&2
         sleep 0.5
@@ -434,7 +461,7 @@ set_setting() {
 # get_setting NAME: "TYPE DATA" as stored (hex digits in lower case), or "missing".
 get_setting() {
     local line
-    line=$(cd / && timeout 30 "$WINE" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null |
+    line=$(cd / && winreg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null |
         tr -d '\r' | awk -v name="$1" '$1 == name { print $2, tolower($3) }')
     echo "${line:-missing}"
 }
@@ -479,7 +506,7 @@ tray_menu() {
 tray_exit() {
     local out="$work/waitexit.out" job i
     : >"$out"
-    timeout 60 "$WINE" "$probe_exe" waitexit "$pid" 15000 watching </dev/null >"$out" 2>&1 &
+    timeout "$(slow 60)" "$WINE" "$probe_exe" waitexit "$pid" "$(slow 15000)" watching </dev/null >"$out" 2>&1 &
     job=$!
     for ((i = 0; i < 150 && $(grep -c -E '^(watching|gone)' "$out") == 0; i++)); do
         sleep 0.1
@@ -1015,13 +1042,13 @@ unix_path() {
 # get_value KEY NAME: "TYPE DATA" of a registry value as `reg query` shows it, or "missing".
 get_value() {
     local line
-    line=$(cd / && timeout 30 "$WINE" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
+    line=$(cd / && winreg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
         awk -v name="$2" '$1 == name { $1 = ""; sub(/^ +/, ""); print }')
     line=$(sed -E 's/^(REG_[A-Z_]+) +/\1 /' <<<"$line")
     echo "${line:-missing}"
 }
 
-key_exists() { (cd / && timeout 30 "$WINE" reg query "$1") </dev/null >/dev/null 2>&1 && echo present || echo gone; }
+key_exists() { (cd / && winreg query "$1") </dev/null >/dev/null 2>&1 && echo present || echo gone; }
 
 # install_program_files: the program and its companions (the help index too) in C:\Program Files\Corvane,
 # and a shortcut file on the desktop and in the Startup folder; the machine keys of an earlier run gone.
@@ -1037,7 +1064,7 @@ install_program_files() {
         mkdir -p "$folder" && echo link >"$folder/Velmora Calculator.lnk" || return 1
     done
     rm -f "$WINEPREFIX/drive_c/DelUS.bat"
-    (cd / && timeout 30 "$WINE" reg delete "$ENTRY_KEY" /f && timeout 30 "$WINE" reg delete "$LOCATION_KEY" /f) \
+    (cd / && winreg delete "$ENTRY_KEY" /f && winreg delete "$LOCATION_KEY" /f) \
         </dev/null >/dev/null 2>&1
     return 0
 }
@@ -1064,7 +1091,7 @@ scenario_uninstall_entry() {
     check "the entry's command quotes the path" "REG_SZ \"$PF_DIR\\Corvane.exe\" -u" \
         "$(get_value "$ENTRY_KEY" UninstallString)"
     check "the program's place" "REG_SZ $PF_DIR\\Corvane.exe" "$(get_value "$LOCATION_KEY" Location)"
-    (cd / && timeout 30 "$WINE" reg add "$ENTRY_KEY" /v DisplayName /d edited /f) </dev/null >/dev/null 2>&1
+    (cd / && winreg add "$ENTRY_KEY" /v DisplayName /d edited /f) </dev/null >/dev/null 2>&1
     start_and_exit || return 1
     check "the next start writes nothing" "REG_SZ edited" "$(get_value "$ENTRY_KEY" DisplayName)"
     start_and_exit "$APP" || return 1
@@ -1143,8 +1170,8 @@ scenario_uninstall_refused() {
 # answer_yes NAME: runs the uninstall and answers Yes.
 answer_yes() {
     run_uninstall "$1" || return 1
-    check "the question" "Are You sure you wish to Uninstall Velmora Calculator" "$(probe box "$TITLE" 10000)" ||
-        return 1
+    check "the question" "Are You sure you wish to Uninstall Velmora Calculator" \
+        "$(probe box "$TITLE" "$(slow 10000)")" || return 1
     probe press "$TITLE" IDYES >/dev/null
 }
 

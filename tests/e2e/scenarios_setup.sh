@@ -40,7 +40,7 @@ prepare_setup() {
         cp "$source/$f" "$dir/" || { echo "  no $f in the package folder $source"; return 1; }
     done
     rm -f "$(unix_path "$(probe special 0)")/$LINK_NAME"
-    (cd / && timeout 30 "$WINE" reg delete "$ENTRY_KEY" /f && timeout 30 "$WINE" reg delete "$LOCATION_KEY" /f) \
+    (cd / && winreg delete "$ENTRY_KEY" /f && winreg delete "$LOCATION_KEY" /f) \
         </dev/null >/dev/null 2>&1
     return 0
 }
@@ -49,7 +49,7 @@ prepare_setup() {
 # $setup_pid.
 start_setup() {
     local answer
-    answer=$(probe launch "$SETUP_CLASS" "$SETUP_TITLE" 20000 "$SETUP_DIR\\Setup.exe")
+    answer=$(probe launch "$SETUP_CLASS" "$SETUP_TITLE" "$(slow 20000)" "$SETUP_DIR\\Setup.exe")
     if [[ $answer =~ ^(window|timeout)\ ([0-9]+) ]]; then
         setup_pid=${BASH_REMATCH[2]}
         setup_pids+=("$setup_pid")
@@ -129,13 +129,13 @@ install_with_setup() {
     start_setup || return 1
     type_target "$PF_DIR" || return 1
     press Return || return 1
-    check "Setup ends after installing" "exit 0" "$(await_setup_end 20000)"
+    check "Setup ends after installing" "exit 0" "$(await_setup_end "$(slow 20000)")"
 }
 
 # await_installed_calculator: the calculator that Setup started, shown; its pid joins those the harness
 # ends after the scenario, and is $pid.
 await_installed_calculator() {
-    check "the installed calculator shows its window" visible "$(probe wait "$CLASS" "$TITLE" 20000 visible)" ||
+    check "the installed calculator shows its window" visible "$(probe wait "$CLASS" "$TITLE" "$(slow 20000)" visible)" ||
         return 1
     pid=$(probe pid "$CLASS" "$TITLE") && started+=("$pid")
 }
@@ -167,7 +167,7 @@ setup_install_steps() {
 
     type_target "$PF_DIR" || return 1
     press Return || return 1
-    check "Setup ends after installing" "exit 0" "$(await_setup_end 20000)"
+    check "Setup ends after installing" "exit 0" "$(await_setup_end "$(slow 20000)")"
     check "the four files arrived byte for byte" same "$(installed_files_match)"
     link=$(probe link "$(probe special 0)\\$LINK_NAME" | tr -d '\r' | tr '\n' '|')
     check "the desktop shortcut points at the installed program under its name" \
@@ -259,22 +259,25 @@ scenario_setup_hidden_start() {
         "${answer%% *} $(probe exists "$CLASS" "$TITLE")"
 }
 
-# The whole cycle: install, calculate, exit, run the uninstall from its registry entry; nothing is left
-# but the parent keys "Software\Velmora" under both roots.
+# The whole cycle: install into a folder whose path holds a blank, calculate with real keys and read X
+# through the clipboard, exit from the tray (which stores the stack), run the uninstall from its registry
+# entry; nothing is left but the parent keys "Software\Velmora" under both roots. The 32-bit tier runs
+# this scenario on the shipped 32-bit programs.
 scenario_setup_cycle() { setup_cycle_steps; local rc=$?; end_setups; return $rc; }
 setup_cycle_steps() {
     local ended
     prepare_setup || return 1
     install_with_setup || return 1
     await_installed_calculator || return 1
-    probe waitactive "$CLASS" "$TITLE" 5000 >/dev/null || { locate_client && timeout 10 xdotool mousemove \
+    probe waitactive "$CLASS" "$TITLE" "$(slow 5000)" >/dev/null || { locate_client && timeout 10 xdotool mousemove \
         $((client_x + 200)) $((client_y + 30)) click 1; }
     press 2 Return 3 KP_Add || return 1
     check "2 ENTER 3 + in the installed calculator" 5 "$(read_x)"
     check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
+    check "its exit stored X" "REG_BINARY $(double_hex 5)" "$(get_setting Stack0)"
     answer_yes cycle || return 1
     check "the uninstall ends with 0" "exit 0" "$(run_result cycle)"
-    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" 20)"
+    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" "$(slow 20)")"
     check "the machine's parent key stays" present "$(key_exists 'HKLM\Software\Velmora')"
     check "the user's parent key stays" present "$(key_exists 'HKCU\Software\Velmora')"
 }
