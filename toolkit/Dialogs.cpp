@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
+#include "SystemLibrary.h"
 
 #include <algorithm>
 #include <commdlg.h>
@@ -70,7 +71,8 @@ bool TFontDialog::Execute() {
         cf.nSizeMax = MaxFontSize;
     }
     cf.rgbColors = ColorToRGB(Font.Color);
-    if (!ChooseFontA(&cf))
+    const auto chooseFont = SystemFunction<decltype(&ChooseFontA)>("comdlg32.dll", "ChooseFontA");
+    if (!chooseFont || !chooseFont(&cf))
         return false;
 
     Font.Name = lf.lfFaceName;
@@ -95,7 +97,8 @@ bool TColorDialog::Execute() {
     cc.rgbResult = ColorToRGB(Color);
     cc.lpCustColors = customColors_;
     cc.Flags = CC_RGBINIT;
-    if (!ChooseColorA(&cc))
+    const auto chooseColor = SystemFunction<decltype(&ChooseColorA)>("comdlg32.dll", "ChooseColorA");
+    if (!chooseColor || !chooseColor(&cc))
         return false;
     Color = static_cast<TColor>(cc.rgbResult);
     return true;

@@ -13,8 +13,8 @@
 #      computes 2 ENTER 3 + typed with real X input and read through the clipboard, the tray's Exit
 #      stores the stack in the registry, and the uninstall removes everything. The harness's own
 #      looks (winprobe, reg) stay 64-bit.
-# Ends with "N passed, N failed" (the engine's tests and the scenario) and a non-zero status on any
-# failure.
+# Ends with "N passed, N failed", counting the engine tests as one test (as CTest counts a test program)
+# and the scenario as one, and a non-zero status on any failure.
 set -uo pipefail
 
 if (($# != 4)); then
@@ -86,15 +86,13 @@ mapfile -t ok32 < <(results "$log32" | awk '$2 == "OK" { print $1 }')
 mapfile -t ok64 < <(results "$log64" | awk '$2 == "OK" { print $1 }')
 if ((rc32 == 0 && rc64 == 0 && ${#ok64[@]} > 0)) && [[ ${ok32[*]} == "${ok64[*]}" ]] &&
     tr -d '\r' <"$log32" | grep -q "^\[  PASSED  \] ${#ok32[@]} tests\?\.$"; then
-    passed=$((passed + ${#ok32[@]}))
+    passed=$((passed + 1))
     echo "win32: engine tests: ${#ok32[@]} passed, the same as the 64-bit build's"
 else
     fail "engine tests: status $rc32 (64-bit: $rc64); ${#ok32[@]} passed (64-bit: ${#ok64[@]})"
     diff <(results "$log64") <(results "$log32") | sed 's/^/    /' | head -n 40
     grep -E '^(\[  FAILED  \]|qemu: |wine: )|Failure$' "$log32" | sed 's/^/    /' | head -n 40
     tail -n 5 "$log32" | sed 's/^/    /'
-    n=$(results "$log32" | grep -c ' OK$')
-    passed=$((passed + n))
 fi
 
 # ---------------------------------------------------------------------------------------------------
