@@ -2,7 +2,6 @@
 #include "CVMainParts.h"
 
 #include "../toolkit/Dialogs.h"
-#include "../toolkit/SystemLibrary.h"
 
 #include <mmsystem.h>
 
@@ -120,10 +119,7 @@ constexpr TSizeRow kLarge{321, 233, 144, 41, true};
 
 TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     EnsureFontFamily("OCR A Extended", "OCRAFONT");
-    PlayProgramSound = [] {
-        if (const auto play = SystemFunction<decltype(&sndPlaySoundA)>("winmm.dll", "sndPlaySoundA"))
-            play("Sound", SND_ASYNC);
-    };
+    PlayProgramSound = [] { sndPlaySoundA("Sound", SND_ASYNC); };
     CreateControls();
     SetCaption(AppTitle);
     ForceClose = false;

@@ -1,7 +1,7 @@
 #pragma once
-// Functions of system libraries that only a few commands use (the font and colour dialogs, the
-// program's sound), found when first called: a library linked to the program is loaded, with whatever
-// it loads in turn, at every start, whether the user ever opens a dialog or not.
+// Functions of system libraries that only a few commands use (the font and colour dialogs), found when
+// first called: a library linked to the program is loaded, with whatever it loads in turn, at every
+// start, whether the user ever opens a dialog or not.
 
 #include <windows.h>
 
