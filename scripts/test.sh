@@ -55,14 +55,6 @@ count_ctest() {
     fi
 }
 
-# ctest_logged LOG ARGS...: ctest with its output shown and kept in LOG; ctest's own exit status.
-ctest_logged() {
-    local log=$1
-    shift
-    ctest "$@" 2>&1 | tee "$log"
-    return "${PIPESTATUS[0]}"
-}
-
 # logged LOG COMMAND...: COMMAND with its output shown and kept in LOG; COMMAND's own exit status.
 logged() {
     local log=$1
@@ -78,7 +70,7 @@ run_ctest() {
     : >"$log"
     # --no-tests=error: a build that lost its tests must not look green. --timeout only guards against a
     # hang; tests that need longer set their own TIMEOUT.
-    step "ctest $preset" ctest_logged "$log" --preset "$preset" --output-on-failure --no-tests=error \
+    step "ctest $preset" logged "$log" ctest --preset "$preset" --output-on-failure --no-tests=error \
         --timeout 1500 "$@"
     count_ctest "$log"
 }

@@ -28,6 +28,14 @@ CORVANE_WINESERVER=${CORVANE_WINESERVER:-/usr/lib/wine/wineserver64}
 # programs use, so this is set for every prefix. Only qemu reads it.
 export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000}
 
+# pe_machine FILE: the machine field of a Windows program's header, as four hex digits (014c: 32-bit x86,
+# 8664: x86-64): which Wine runs it, and which registry view it sees.
+pe_machine() {
+    local at
+    at=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ') || return 1
+    od -An -tx2 -j $((at + 4)) -N 2 "$1" | tr -d ' '
+}
+
 _wine_env_dir=""      # mktemp folder holding the prefix and the logs
 _wine_env_xvfb_pid="" # the Xvfb this file started
 _wine_env_desktop_pid="" # the wine64 process holding the virtual desktop

@@ -69,13 +69,9 @@ bg_jobs=() # shell jobs running `winprobe run`
 # ---------------------------------------------------------------------------------------------------
 # Windows side
 
-# pe_machine FILE: the machine field of a Windows program's header, as four hex digits (014c: 32-bit x86,
-# 8664: x86-64).
-pe_machine() {
-    local at
-    at=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ') || return 1
-    od -An -tx2 -j $((at + 4)) -N 2 "$1" | tr -d ' '
-}
+# pe_machine, from the Wine test environment's helpers (the environment itself is already running).
+# shellcheck source=scripts/wine-env.sh
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/wine-env.sh"
 
 # A 32-bit program on 64-bit Windows sees the machine's keys under HKLM\Software through the registry's
 # 32-bit view (they are stored under Wow6432Node): the harness reads and writes them through the view

@@ -49,14 +49,12 @@ for f in "$build32/tests/engine/engine_tests.exe" "$build64/tests/engine/engine_
     "$build64/tests/e2e/winprobe.exe" "$package/Setup.exe" "$package/Corvane.exe"; do
     [[ -f $f ]] || { fail "missing: $f"; finish; }
 done
-for f in Setup.exe Corvane.exe; do # the package must hold the 32-bit programs (machine 014c)
-    at=$(od -An -tu4 -j 60 -N 4 "$package/$f" | tr -d ' ')
-    [[ $(od -An -tx2 -j $((at + 4)) -N 2 "$package/$f" | tr -d ' ') == 014c ]] ||
-        { fail "$package/$f is not a 32-bit x86 program"; finish; }
-done
 
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
+for f in Setup.exe Corvane.exe; do # the package must hold the 32-bit programs (machine 014c)
+    [[ $(pe_machine "$package/$f") == 014c ]] || { fail "$package/$f is not a 32-bit x86 program"; finish; }
+done
 trap wine_env_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
