@@ -5,13 +5,28 @@
 
 #include <windows.h>
 
+#include <cstring>
+
+// The system library `library`, loaded by its full path in the system folder, never from the program's
+// folder or the current one; null when it is not there. The full path works on every Windows version
+// (the search flag LOAD_LIBRARY_SEARCH_SYSTEM32 needs Windows 8, or an update on Vista and 7).
+inline HMODULE LoadSystemLibrary(const char *library) {
+    char path[MAX_PATH];
+    const UINT folder = GetSystemDirectoryA(path, MAX_PATH);
+    const std::size_t name = std::strlen(library);
+    if (folder == 0 || folder >= MAX_PATH || name == 0 || folder + 1 + name >= MAX_PATH)
+        return nullptr;
+    path[folder] = '\\';
+    std::memcpy(path + folder + 1, library, name + 1);
+    return LoadLibraryA(path);
+}
+
 // The function `name` of the system library `library`, or null when either cannot be found (the caller
-// then goes on as if the command were cancelled). The library is taken from the system folder only,
-// never from the program's folder or the current one, and stays loaded once loaded.
+// then goes on as if the command were cancelled). The library stays loaded once loaded.
 template <typename Function> Function SystemFunction(const char *library, const char *name) {
     HMODULE module = GetModuleHandleA(library);
     if (!module)
-        module = LoadLibraryExA(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        module = LoadSystemLibrary(library);
     if (!module)
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
