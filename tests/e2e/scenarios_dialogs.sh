@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The options and memory slots dialogs, driven by real X input (sourced by e2e.sh after its helpers).
 
-SCENARIOS+=(options_keyboard options_bad_number options_start_up options_tray_and_on_top memory_slots)
+SCENARIOS+=(options_keyboard options_bad_number options_start_up options_tray_and_on_top options_font_and_color
+    memory_slots)
 
 OPTIONS=(TfOptions Options)
 
@@ -113,6 +114,52 @@ scenario_options_tray_and_on_top() {
     check "the tray icon is gone at once" "no icon" "$(await_trayicon "no icon")"
     check "the window is still shown" visible "$(probe exists "$CLASS" "$TITLE")"
     run_cases '2 Return 3 shift+equal|5'
+}
+
+# display_colour: the stack display's background as RRGGBB, from a point inside its frame (the display
+# lies at 144, 8), on a fresh screenshot.
+display_colour() {
+    screenshot "$work/display.png" || return 1
+    convert "$work/display.png" -crop "1x1+$((client_x + 146))+$((client_y + 10))" -format '%[hex:p{0,0}]' info:
+}
+
+# "Color" and "Font" (Alt+C, Alt+F) open the system's dialogs. A colour typed into the colour dialog's
+# red, green and blue fields and a font typed into the font dialog reach the display with OK, are
+# stored at the exit and are the display's again after a restart.
+scenario_options_font_and_color() {
+    local before shot
+    start_calculator || return 1
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    before=$(await_xline steady) || return 1
+    open_options menu || return 1
+    press alt+c || return 1
+    check "Alt+C opens the colour dialog" visible "$(probe wait '#32770' Color 5000 visible)" || return 1
+    probe waitactive '#32770' Color 5000 >/dev/null
+    # Define Custom Colors, then Red 200, Green 100 and (the next field) Blue 50.
+    press alt+d alt+r 2 0 0 alt+g 1 0 0 Tab 5 0 Return || return 1
+    check "Enter closes the colour dialog" gone "$(probe waitgone '#32770' Color 5000)" || return 1
+    probe waitactive "${OPTIONS[@]}" 5000 >/dev/null
+    press alt+f || return 1
+    check "Alt+F opens the font dialog" visible "$(probe wait '#32770' Font 5000 visible)" || return 1
+    probe waitactive '#32770' Font 5000 >/dev/null
+    press T a h o m a alt+s 1 0 Return || return 1
+    check "Enter closes the font dialog" gone "$(probe waitgone '#32770' Font 5000)" || return 1
+    probe waitactive "${OPTIONS[@]}" 5000 >/dev/null
+    check "the display keeps its colour while the options show" 7B9ABF "$(display_colour)"
+    press Return || return 1
+    check "Enter closes the options" gone "$(probe waitgone "${OPTIONS[@]}" 5000)" || return 1
+    shot=$(await_xline differ "$before")
+    check "the X line is drawn in the new font" differ "$(same_image "$shot" "$before" && echo same || echo differ)"
+    check "the display takes the colour" C86432 "$(display_colour)"
+    check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
+    check "the colour is stored" "REG_DWORD 0x3264c8" "$(get_setting BackColor)"
+    check "the font is stored" "REG_SZ tahoma" "$(get_setting FontName)"
+    check "with its size" "REG_DWORD 0xa" "$(get_setting FontSize)"
+    start_calculator || return 1
+    locate_client || return 1
+    await_xline steady >/dev/null
+    check "the colour is back after a restart" C86432 "$(display_colour)"
+    check "and the font" same "$(same_image "$(await_xline steady)" "$shot" && echo same || echo differ)"
 }
 
 # X into slot 4 with the Left arrow, 4 and Enter (the slot gets the quick key Q on the way), back with
