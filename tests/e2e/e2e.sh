@@ -20,7 +20,7 @@
 set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
-    second_functions persistence tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
+    second_functions persistence bad_stored_values tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
     help_viewer
     uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers)
 
@@ -336,6 +336,19 @@ declare -A KEYPAD_DIGITS=(
     [KP_0]=KP_Insert [KP_1]=KP_End [KP_2]=KP_Down [KP_3]=KP_Next [KP_4]=KP_Left
     [KP_5]=KP_Begin [KP_6]=KP_Right [KP_7]=KP_Home [KP_8]=KP_Up [KP_9]=KP_Prior [KP_Decimal]=KP_Delete
 )
+
+# x_focus_back: the X input focus back to the pointer's window, as every scenario starts with it, and the
+# pointer over the main window, whose X window then gets the keys. Without a window manager, Wine in a
+# virtual desktop sets the X focus on a window that Windows activates while no other window of its
+# program is shown (a message box at start); when that window goes the focus falls to the taskbar's X
+# window, not to the window that Windows activates next, and the keys would be lost there. (xdotool
+# takes 1, PointerRoot, as a window and then fails to read its name: the focus is set all the same.)
+x_focus_back() {
+    timeout 10 xdotool windowfocus 1 >/dev/null 2>&1
+    [[ $(timeout 10 xdotool getwindowfocus 2>&1) == *"focused window of 1"* ]] ||
+        { echo "  the X focus did not go back to the pointer's window"; return 1; }
+    locate_client && timeout 10 xdotool mousemove $((client_x + 200)) $((client_y + 30))
+}
 
 # press KEY...: real key presses, one after the other, in whatever window has the focus.
 press() {
@@ -824,6 +837,30 @@ scenario_persistence() {
         stored+=("${values[i]}")
     done
     check "the next start has the same stack, X first" "${stored[*]}" "$(read_stack 10)"
+}
+
+# A stored value of the wrong registry type or size, as a damaged or hand-edited key holds it: the start
+# shows one message naming the value, Enter answers it, the calculator then opens and computes, and its
+# exit writes the value back with its own type. Each case: NAME TYPE DATA|MESSAGE|WHAT THE EXIT STORES.
+scenario_bad_stored_values() {
+    local c name type data message stored
+    for c in "Base REG_NONE 10|Invalid data type for 'Base'|REG_DWORD 0xa" \
+        "Stack0 REG_BINARY 00000000|Invalid data type for 'Stack0'|REG_BINARY $(double_hex 5)"; do
+        IFS='|' read -r data message stored <<<"$c"
+        read -r name type data <<<"$data"
+        reset_settings
+        set_setting "$name" "$type" "$data" || return 1
+        run_calculator "bad-$name" || return 1
+        check "$name as $type: the message" "$message" "$(probe box "$TITLE" "$(slow 10000)")" || return 1
+        check "the message has the keys" active "$(probe waitactive '#32770' "$TITLE" 5000)" || return 1
+        press Return || return 1
+        check "then the window opens" visible "$(probe wait "$CLASS" "$TITLE" "$(slow 10000)" visible)" || return 1
+        check "and has the keys" active "$(probe waitactive "$CLASS" "$TITLE" 5000)" || return 1
+        x_focus_back || return 1
+        run_cases '2 Return 3 shift+equal|5'
+        check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
+        check "its exit stores $name" "$stored" "$(get_setting "$name")"
+    done
 }
 
 # With the tray icon on (the default), closing the window only hides it: the program lives on and a
