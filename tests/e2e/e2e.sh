@@ -21,7 +21,7 @@ set -uo pipefail
 
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
     second_functions persistence bad_stored_values tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
-    help_viewer
+    help_viewer help_damaged_file
     uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers)
 
 if (($# < 3)); then
@@ -1018,6 +1018,24 @@ scenario_help_viewer() {
     done
     check "NumLock and 0 open the help" visible "$state" || return 1
     check "every topic title shows whole" "fits 18" "$(probe listfits THelpViewer "Help - Corvane.hlp")"
+}
+
+# A help file with a topic whose title after the bar is empty, as a damaged or hand-edited file may hold:
+# the viewer opens, and its list shows that topic under its id, never as a blank line.
+scenario_help_damaged_file() {
+    local state i
+    printf '%s\r\n' '=== Contents | Damaged Help' 'See [[Keys|the keys]].' '=== Keys |' 'Thirty keys.' \
+        '=== Sizes | Window Sizes' 'Three sizes.' >"$WINEPREFIX/drive_c/Corvane/Corvane.hlp" || return 1
+    start_calculator || return 1
+    locate_client || { check "client origin of the main window" found "not found"; return 1; }
+    click NumLock Zero || return 1
+    for ((i = 0; i < 25; i++)); do
+        state=$(probe exists THelpViewer "Help - Corvane.hlp") && break
+        sleep 0.2
+    done
+    check "NumLock and 0 open the help" visible "$state" || return 1
+    check "the topic without a title is listed under its id" "Damaged Help|Keys|Window Sizes" \
+        "$(probe listitems THelpViewer "Help - Corvane.hlp" | cut -d '|' -f 2 | paste -s -d '|')"
 }
 
 # await_trayicon icon|"no icon": the calculator's tray icon as the shell holds it, waited for (~5 s).

@@ -569,10 +569,14 @@ int main(int argc, char **argv) {
             const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
             std::string cut;
             for (LRESULT i = 0; i < count && cut.empty(); ++i) {
-                char text[512] = {};
-                if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text))
+                // Read as wide text, as listitems does: Wine hands an ANSI caller another process's
+                // owner-drawn items as wide characters, so an ANSI buffer would hold the first letter.
+                WCHAR wide[512] = {};
+                char text[1024] = {};
+                if (SendMessageW(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(std::size(wide)))
                     continue;
-                SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+                WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
                 SIZE size{};
                 GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
                 if (size.cx + 2 > client.right) // an item's text starts 2 pixels in
