@@ -1,5 +1,6 @@
 #include "QorMisc.h"
 
+#include "../toolkit/FileCtrl.h"
 #include "../toolkit/Handles.h"
 
 #include <objbase.h>
@@ -77,8 +78,9 @@ void CreateShortcut(const char *target, const char *linkName, short folder) {
     char path[MAX_PATH];
     if (!SpecialFolderPath(folder, path))
         return;
-    // Too long a link path or target cannot be saved whole; say so as for any other failed save.
-    if (!AppendFileName(path, linkName) || std::strlen(target) >= MAX_PATH) {
+    // Too long a link path or target cannot be saved whole; say so as for any other failed save. An
+    // empty target is a program path that did not fit: a shortcut to nothing is never saved.
+    if (!AppendFileName(path, linkName) || !*target || std::strlen(target) >= MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         ReportError(__LINE__, kThisFile);
         return;
@@ -114,10 +116,7 @@ bool DeleteSpecialFile(HWND, const char *fileName, short folder) {
 void ReportError(unsigned short line, const char *file) {
     const DWORD code = GetLastError();
     char *raw = nullptr;
-    // Inserts are left as they stand: there are no arguments to put into them.
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char *>(&raw), 0, nullptr);
+    const DWORD length = FormatSystemMessage(code, &raw);
     const DWORD failure = GetLastError();
     TSystemText text(raw);
 

@@ -8,7 +8,8 @@
 // Saves the shortcut "folder\linkName" to target, with linkName (extension included) as its
 // description. Initialises COM for its own use and leaves the caller's COM state as it found it.
 // Only a shortcut that cannot be saved is reported (ReportError); a missing shell-link object or
-// folder ends the call silently. A path that would not fit 259 characters is refused, never shortened.
+// folder ends the call silently. A path that would not fit 259 characters is refused, never shortened,
+// and so is an empty target (a caller's path that did not fit): both are reported as too long.
 void CreateShortcut(const char *target, const char *linkName, short folder);
 
 // The full path "folder\fileName"; false when the shell knows no such folder or the path would not
@@ -19,7 +20,8 @@ bool SpecialFilePath(short folder, const char *fileName, char (&path)[MAX_PATH])
 // cannot be deleted, or its path would not fit 259 characters. owner is accepted and not used.
 bool DeleteSpecialFile(HWND owner, const char *fileName, short folder);
 
-// Shows the system's text for the thread's last error in a warning box whose caption names the source
+// Shows the system's text for the thread's last error (in English, or in the user's language where
+// the system has no English texts) in a warning box whose caption names the source
 // position "Generic, Line=<line>, File=<file>"; when the system has no text, a box under "Generic"
 // gives the code that the failed text request left.
 void ReportError(unsigned short line, const char *file);

@@ -6,16 +6,14 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitFloatingPoint();
 
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    String program(path, n);
-    String folder = program.substr(0, program.find_last_of('\\') + 1);
-
     HWND running = FindWindowA("TfCVMain", AppTitle);
     // The argument text is read from the whole command line, so that a program name in quotes (a
     // path with blanks, as the uninstall entry writes it) and one without are read alike.
     if (IsUninstallSwitch(GetCommandLineA())) {
-        Uninstall(folder, running);
+        // The path however long: a folder that does not fit is refused, never cut to a parent's name.
+        const std::wstring program = ProgramPathW();
+        if (!UninstallElevated(program))
+            Uninstall(program, running);
         return 0;
     }
 

@@ -1,11 +1,14 @@
 #include "Uninstall.h"
 
 #include "../components/QorMisc.h"
+#include "../toolkit/FileCtrl.h"
 #include "../toolkit/Handles.h"
 #include "CVMain.h"
 
+#include <shellapi.h>
 #include <shlwapi.h>
 
+#include <cstring>
 #include <vector>
 
 const char *const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
@@ -37,18 +40,44 @@ void SetText(HKEY key, const char *name, const String &text) {
                    static_cast<DWORD>(text.size() + 1));
 }
 
-// A batch file reads "%" as the start of a variable, also between quotes: "%%" stands for one.
-String ForBatch(const String &path) {
-    String escaped;
-    for (char c : path) {
-        escaped += c;
-        if (c == '%')
-            escaped += '%';
-    }
-    return escaped;
+bool Exists(const String &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A path as the messages show it, in the program's code page.
+String Narrow(const std::wstring &text) {
+    if (text.empty())
+        return String();
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    String narrow(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr, nullptr);
+    return narrow;
 }
 
-bool Exists(const String &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+// A read-only file is not deleted, by DeleteFile or by the batch's "del": the attribute goes first.
+void ClearReadOnly(const std::wstring &path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+// The folder of a program path, without its trailing backslash; empty when there is none.
+std::wstring FolderOf(const std::wstring &program) {
+    const std::size_t slash = program.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+}
+
+// True when the program and every companion file in its folder have a path of at most 259 characters.
+bool PathsFit(const std::wstring &program) {
+    const std::wstring folder = FolderOf(program);
+    if (folder.empty() || program.size() > kMaxPath)
+        return false;
+    for (const char *name : kCompanionFiles)
+        if (folder.size() + 1 + std::strlen(name) > kMaxPath)
+            return false;
+    return true;
+}
 
 // Deletes a key of root; false only when the key is still there afterwards.
 bool DeleteKey(HKEY root, const char *path) {
@@ -79,6 +108,12 @@ bool DeleteUserSettings() {
 }
 
 } // namespace
+
+std::wstring ProgramPathW() {
+    std::vector<wchar_t> path(32768);
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return n > 0 && n < path.size() ? std::wstring(path.data(), n) : std::wstring();
+}
 
 String ProgramPath() {
     char path[MAX_PATH + 1] = {};
@@ -133,42 +168,109 @@ void RegisterUninstall(const String &program) {
         SetText(location.get(), "Location", program);
 }
 
-String DeleteSelfBatch(const String &program) {
-    const String folder = program.substr(0, program.find_last_of('\\') == String::npos ? 0 : program.find_last_of('\\'));
-    if (program.empty() || program.size() > kMaxPath || folder.empty())
-        return String();
-    const String exe = ForBatch(program), dir = ForBatch(folder);
-    // The deletion is tried about once a second (each ping waits a second) and given up after a
-    // minute, when the program can never be deleted (no right to, or another program holds it).
-    return "set DelUSTries=0\r\n"
-           ":Repeat\r\n"
-           "del \"" + exe + "\"\r\n"
-           "set /a DelUSTries+=1\r\n"
-           "if %DelUSTries% GTR 60 goto GiveUp\r\n"
-           "if exist \"" + exe + "\" ping -n 2 127.0.0.1 >nul\r\n"
-           "if exist \"" + exe + "\" goto Repeat\r\n"
-           ":GiveUp\r\n"
-           "rmdir \"" + dir + "\"\r\n"
-           "del \"" + String(BatchFileName) + "\"\r\n";
+bool NeedsElevation() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    // Before Windows Vista a token has no elevation to ask about, and there is no prompt to raise it.
+    const BOOL known = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    if (!known || elevation.TokenIsElevated)
+        return false;
+    // With user account control off, "runas" would start the same rights again (and again): go on
+    // and name what is left instead. The value is missing where the control has its default, on.
+    DWORD control = 1, type = 0;
+    size = sizeof control;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+        TRegKey owner(key);
+        if (RegQueryValueExA(key, "EnableLUA", nullptr, &type, reinterpret_cast<BYTE *>(&control), &size) !=
+                ERROR_SUCCESS ||
+            type != REG_DWORD || size != sizeof control)
+            control = 1;
+    }
+    return control != 0;
 }
 
-bool DeleteSelf() {
-    const String text = DeleteSelfBatch(ProgramPath());
-    if (text.empty())
+bool UninstallElevated(const std::wstring &program) {
+    if (!NeedsElevation())
         return false;
+    wchar_t current[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, current);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // the failure is ours to tell
+    info.lpVerb = L"runas";
+    info.lpFile = program.c_str();
+    info.lpParameters = L"-u";
+    info.lpDirectory = n > 0 && n < MAX_PATH ? current : nullptr;
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_CANCELLED) // the user said No to the prompt: nothing more to say
+            UninstallMessage(("Velmora Calculator could not start its uninstall with administrator rights:\r\n\r\n" +
+                              SysErrorMessage(error))
+                                 .c_str(),
+                             MB_OK | MB_ICONSTOP);
+    }
+    return true;
+}
+
+// The batch names no path. The command processor reads a batch file's text in the console's code
+// page, which is not the program's (and differs from system to system); it reads its environment in
+// UTF-16. So the paths come in DelUSExe and DelUSDir, and every folder name is read back exactly.
+// A read-only program is deleted all the same (/F). The deletion is tried about once a second (each
+// ping waits a second) and given up after a minute, when the program can never be deleted (another
+// program holds it).
+const char *const DeleteSelfBatch = "set DelUSTries=0\r\n"
+                                    ":Repeat\r\n"
+                                    "del /f \"%DelUSExe%\"\r\n"
+                                    "set /a DelUSTries+=1\r\n"
+                                    "if %DelUSTries% GTR 60 goto GiveUp\r\n"
+                                    "if exist \"%DelUSExe%\" ping -n 2 127.0.0.1 >nul\r\n"
+                                    "if exist \"%DelUSExe%\" goto Repeat\r\n"
+                                    ":GiveUp\r\n"
+                                    "rmdir \"%DelUSDir%\"\r\n"
+                                    "del \"\\DelUS.bat\"\r\n";
+
+TBatchVariables DeleteSelfVariables(const std::wstring &program) {
+    if (!PathsFit(program))
+        return {};
+    return {{L"DelUSExe", program}, {L"DelUSDir", FolderOf(program)}};
+}
+
+String BatchCommandLine(const String &shell) {
+    return "\"" + shell + "\" /D /V:OFF /c \"" + BatchFileName + "\"";
+}
+
+namespace {
+
+// Writes the batch file; false (and no file) when it cannot be written.
+bool WriteBatch() {
     HANDLE file = CreateFileA(BatchFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    const DWORD size = static_cast<DWORD>(std::strlen(DeleteSelfBatch));
     DWORD written = 0;
-    const bool complete = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                          written == text.size();
+    const bool complete = WriteFile(file, DeleteSelfBatch, size, &written, nullptr) && written == size;
     CloseHandle(file);
-    if (!complete) {
+    if (!complete)
         DeleteFileA(BatchFileName);
-        return false;
-    }
+    return complete;
+}
 
+// Starts the written batch file hidden at idle priority, the program's paths in its environment.
+bool StartBatch(const std::wstring &program) {
+    const TBatchVariables variables = DeleteSelfVariables(program);
+    if (variables.empty())
+        return false;
+    for (const auto &[name, value] : variables)
+        if (!SetEnvironmentVariableW(name.c_str(), value.c_str()))
+            return false;
     // A batch file is run by the command processor, as the documentation of CreateProcess asks.
     char shell[MAX_PATH] = {};
     const DWORD n = GetEnvironmentVariableA("ComSpec", shell, sizeof shell);
@@ -178,18 +280,15 @@ bool DeleteSelf() {
             return false;
         lstrcatA(shell, "\\cmd.exe");
     }
-    String commandLine;
-    commandLine.append("\"").append(shell).append("\" /c \"").append(BatchFileName).append("\"");
+    String commandLine = BatchCommandLine(shell);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(shell, commandLine.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS | CREATE_SUSPENDED,
-                        nullptr, "\\", &startup, &process)) {
-        DeleteFileA(BatchFileName);
+                        nullptr, "\\", &startup, &process))
         return false;
-    }
     // The batch waits at idle priority while this program, raised above it, ends.
     SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
@@ -200,9 +299,27 @@ bool DeleteSelf() {
     return true;
 }
 
-void Uninstall(const String &folder, HWND running) {
+void ReportLeftovers(const std::vector<String> &left) {
+    String text = "Velmora Calculator could not remove everything. Still there:\r\n";
+    for (const String &item : left)
+        text += "\r\n" + item;
+    UninstallMessage(text.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
+void Uninstall(const std::wstring &program, HWND running) {
     if (running) {
         UninstallMessage("Velmora Calculator is currently running.  Please exit the program before uninstalling.",
+                         MB_OK | MB_ICONSTOP);
+        return;
+    }
+    // A cut path names a file in another folder: nothing is removed from a folder that does not fit.
+    if (!PathsFit(program)) {
+        UninstallMessage(("Velmora Calculator cannot be uninstalled from this folder, whose name is too long:\r\n\r\n" +
+                          Narrow(FolderOf(program)) + "\r\n\r\nWith a file name in it, a path may hold at most " +
+                          std::to_string(kMaxPath) + " characters. Nothing has been removed.")
+                             .c_str(),
                          MB_OK | MB_ICONSTOP);
         return;
     }
@@ -222,23 +339,27 @@ void Uninstall(const String &folder, HWND running) {
     for (short folderId : {kDesktop, kStartup}) {
         char shortcut[MAX_PATH];
         if (!DeleteSpecialFile(nullptr, ShortcutName, folderId) && SpecialFilePath(folderId, ShortcutName, shortcut) &&
-            Exists(shortcut))
+            Exists(String(shortcut)))
             left.push_back(shortcut);
     }
+    const std::wstring folder = FolderOf(program);
     for (const char *name : kCompanionFiles) {
-        const String path = folder + name;
-        if (!DeleteFileA(path.c_str()) && Exists(path))
-            left.push_back(path);
+        const std::wstring path = folder + L"\\" + std::wstring(name, name + std::strlen(name));
+        ClearReadOnly(path);
+        if (!DeleteFileW(path.c_str()) && Exists(path))
+            left.push_back(Narrow(path));
     }
-    if (!DeleteSelf()) {
-        left.push_back(ProgramPath());
-        left.push_back(folder.substr(0, folder.size() > 1 ? folder.size() - 1 : folder.size()));
-    }
-    if (left.empty())
-        return; // a complete uninstall ends without a word
+    ClearReadOnly(program);
 
-    String text = "Velmora Calculator could not remove everything. Still there:\r\n";
-    for (const String &item : left)
-        text += "\r\n" + item;
-    UninstallMessage(text.c_str(), MB_OK | MB_ICONWARNING);
+    // The report comes before the batch starts: its minute must not run out while the user reads.
+    const bool written = WriteBatch();
+    const std::vector<String> unremoved = {Narrow(program), Narrow(folder)};
+    if (!written)
+        left.insert(left.end(), unremoved.begin(), unremoved.end());
+    if (!left.empty())
+        ReportLeftovers(left);
+    if (written && !StartBatch(program)) {
+        DeleteFileA(BatchFileName);
+        ReportLeftovers(unremoved);
+    }
 }

@@ -88,6 +88,14 @@ void LetTheScreenFollow() {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// A copy keeps its source's attributes: from a read-only medium or download it would be read-only,
+// and then neither replaced by the next installation nor deleted by the uninstall.
+void ClearReadOnly(const String &path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
 void OpenHidden(const String &program) {
     ShellExecuteA(nullptr, "open", program.c_str(), "", "", SW_HIDE);
 }
@@ -231,8 +239,15 @@ String TfrmSetup::PathProblem(const String &target) const {
 // The whole installation runs here, without returning to the message loop: the gauge's setter draws
 // each level at once.
 void TfrmSetup::GoClick(TObject *) {
-    const String target = ToDir->Text();
-    const String problem = PathProblem(target);
+    // A relative folder is taken from the current one, as the system takes it, and the field shows the
+    // full path before anything is checked or made: the desktop shortcut must name the program whole.
+    const String typed = ToDir->Text();
+    const bool blank = typed.find_first_not_of(" \t") == String::npos;
+    const String full = blank ? String() : FullPath(typed);
+    const String target = full.empty() ? typed : full;
+    if (target != typed)
+        ToDir->SetText(target);
+    const String problem = blank ? "Please type the folder to install Corvane to." : PathProblem(target);
     if (!problem.empty()) {
         MessageBoxA(Handle(), problem.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
         ToDir->SetFocus();
@@ -243,8 +258,11 @@ void TfrmSetup::GoClick(TObject *) {
     failures_.clear();
     for (const TInstallStep &step : InstallSteps) {
         const String from = FilePath(SourceFolder, step.Name), to = FilePath(target, step.Name);
+        ClearReadOnly(to); // an earlier copy that kept the attribute could not be replaced
         if (!CopyFileA(from.c_str(), to.c_str(), FALSE))
             failures_.push_back({step.Name, GetLastError()});
+        else
+            ClearReadOnly(to);
         Vial->SetPercentFilled(step.Level);
         LetTheScreenFollow();
     }

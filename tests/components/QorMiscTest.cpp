@@ -1,7 +1,9 @@
 // The shell helpers under Windows: shortcuts made and read back through the shell, deletion, paths at
 // and over the length limit, the caller's COM state, and the error boxes.
 #include "../../components/QorMisc.h"
+#include "../../toolkit/FileCtrl.h"
 #include "../BoxCatcher.h"
+#include "../ImportPatch.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -270,6 +272,18 @@ TEST_F(ShellHelpersTest, PathsOverTheLimitAreRefusedNotShortened) {
     EXPECT_EQ(link.Description, fits);
 }
 
+// A program path that does not fit reaches the helper empty: reported as too long, and no shortcut to
+// nothing is saved.
+TEST_F(ShellHelpersTest, AnEmptyTargetIsRefused) {
+    Scratch(kStartup, "Velmora Calculator.lnk");
+    const std::set<std::string> before = Listing(FolderPath(kStartup));
+    TBoxCatcher boxes;
+    CreateShortcut("", "Velmora Calculator.lnk", kStartup);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    ExpectSaveReport(boxes.Boxes[0], ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(Listing(FolderPath(kStartup)), before);
+}
+
 // What a thread's COM state is, seen by trying to join a single-threaded apartment.
 HRESULT ProbeApartment() {
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -383,6 +397,46 @@ TEST(ReportErrorFallbackTest, NamesTheCodeOfTheFailedTextRequest) {
                   "An error occured calling FormatMessage().Error Code " + std::to_string(ERROR_MR_MID_NOT_FOUND));
         ExpectWarningBox(boxes.Boxes[0]);
     }
+}
+
+// A Windows without English message texts: the English request fails as it does there, and the
+// reports fall back to the user's default language instead of showing the lookup's failure.
+using TFormatMessage = DWORD(WINAPI *)(DWORD, LPCVOID, DWORD, DWORD, LPSTR, DWORD, va_list *);
+TFormatMessage realFormatMessage = nullptr;
+std::vector<DWORD> languagesAsked;
+
+DWORD WINAPI FormatMessageWithoutEnglish(DWORD flags, LPCVOID source, DWORD id, DWORD language, LPSTR buffer,
+                                         DWORD size, va_list *arguments) {
+    languagesAsked.push_back(language);
+    if (PRIMARYLANGID(language) == LANG_ENGLISH) {
+        SetLastError(ERROR_MUI_FILE_NOT_FOUND);
+        return 0;
+    }
+    return realFormatMessage(flags, source, id, language, buffer, size, arguments);
+}
+
+TEST(ErrorTextLanguageTest, WithoutEnglishTextsTheUsersLanguageIsUsed) {
+    const std::string expected = SystemText(ERROR_ACCESS_DENIED);
+    ASSERT_NE(expected, "");
+    TImportPatch<TFormatMessage> patch("kernel32.dll", "FormatMessageA", FormatMessageWithoutEnglish);
+    ASSERT_NE(patch.Real(), nullptr) << "no import of FormatMessageA to stand in front of";
+    realFormatMessage = patch.Real();
+
+    languagesAsked.clear();
+    TBoxCatcher boxes;
+    SetLastError(ERROR_ACCESS_DENIED);
+    ReportError(7, "QorMisc.cpp");
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Generic, Line=7, File=QorMisc.cpp");
+    EXPECT_EQ(boxes.Boxes[0].Text, expected);
+    EXPECT_EQ(languagesAsked,
+              (std::vector<DWORD>{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)}));
+
+    // The reasons that Setup and the uninstall give come from the same lookup.
+    std::string trimmed = expected;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r' || trimmed.back() == ' '))
+        trimmed.pop_back();
+    EXPECT_EQ(SysErrorMessage(ERROR_ACCESS_DENIED), trimmed);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The uninstall entry in the registry, the switch on the command line and the batch file that deletes
 // the program after it has ended.
 #include "../../mainwindow/Uninstall.h"
+#include "../../toolkit/FileCtrl.h"
+#include "../ImportPatch.h"
+
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -146,7 +150,7 @@ TEST(UninstallMessages, RunningAndNoRemoveNothing) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        Uninstall(folder, c.running);
+        Uninstall(std::wstring(folder.begin(), folder.end()) + L"Corvane.exe", c.running);
         EXPECT_EQ(shown, c.expected);
         EXPECT_NE(GetFileAttributesA(help.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(Stored(UninstallKey, "DisplayName"), Text("Velmora Calculator 1.2"));
@@ -159,44 +163,225 @@ TEST(UninstallMessages, RunningAndNoRemoveNothing) {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kLocationKey);
 }
 
-TEST(DeleteSelfBatch, TheBatchFileByteForByte) {
-    auto batch = [](const std::string &exe, const std::string &folder) {
-        return "set DelUSTries=0\r\n"
-               ":Repeat\r\n"
-               "del \"" + exe + "\"\r\n"
-               "set /a DelUSTries+=1\r\n"
-               "if %DelUSTries% GTR 60 goto GiveUp\r\n"
-               "if exist \"" + exe + "\" ping -n 2 127.0.0.1 >nul\r\n"
-               "if exist \"" + exe + "\" goto Repeat\r\n"
-               ":GiveUp\r\n"
-               "rmdir \"" + folder + "\"\r\n"
-               "del \"\\DelUS.bat\"\r\n";
-    };
-    struct Case {
-        const char *program, *exeInBatch, *folderInBatch;
-    } cases[] = {
-        {"C:\\Corvane\\Corvane.exe", "C:\\Corvane\\Corvane.exe", "C:\\Corvane"},
-        {"C:\\Program Files\\Corvane\\Corvane.exe", "C:\\Program Files\\Corvane\\Corvane.exe",
-         "C:\\Program Files\\Corvane"},
-        // Between quotes & ^ ! and blanks are plain characters; a % would start a variable.
-        {"C:\\100% Tools & ^Co!\\Corvane.exe", "C:\\100%% Tools & ^Co!\\Corvane.exe", "C:\\100%% Tools & ^Co!"},
-        {"C:\\%PATH%\\Corvane.exe", "C:\\%%PATH%%\\Corvane.exe", "C:\\%%PATH%%"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.program);
-        EXPECT_EQ(DeleteSelfBatch(c.program), batch(c.exeInBatch, c.folderInBatch));
+// The text decoded in a code page, as the command processor reads a line of a batch file.
+std::wstring Decoded(const std::string &bytes, UINT codePage) {
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(n > 0 ? n : 0, L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
+// The command processor reads a batch file in the console's code page (OEM: 437 and 850 in the West,
+// 737 on a Greek system; after "chcp", another), never necessarily the program's. The batch is plain
+// ASCII and names no path, so it reads the same in all of them; the paths reach it in UTF-16.
+TEST(DeleteSelfBatch, TheBatchReadsTheSameInEveryCodePage) {
+    const std::string batch = DeleteSelfBatch;
+    EXPECT_EQ(batch, "set DelUSTries=0\r\n"
+                     ":Repeat\r\n"
+                     "del /f \"%DelUSExe%\"\r\n"
+                     "set /a DelUSTries+=1\r\n"
+                     "if %DelUSTries% GTR 60 goto GiveUp\r\n"
+                     "if exist \"%DelUSExe%\" ping -n 2 127.0.0.1 >nul\r\n"
+                     "if exist \"%DelUSExe%\" goto Repeat\r\n"
+                     ":GiveUp\r\n"
+                     "rmdir \"%DelUSDir%\"\r\n"
+                     "del \"\\DelUS.bat\"\r\n");
+    for (unsigned char c : batch)
+        EXPECT_LT(c, 0x80) << "a byte outside ASCII reads differently from one code page to the next";
+    const std::wstring ascii(batch.begin(), batch.end());
+    for (UINT codePage : {437u, 850u, 737u, 1252u, 1253u, 932u, 65001u}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_EQ(Decoded(batch, codePage), ascii);
     }
 }
 
-// A path that does not fit is never cut short: there is no batch file at all.
-TEST(DeleteSelfBatch, NoBatchForAPathThatDoesNotFit) {
-    const std::string folder = "C:\\" + std::string(243, 'a'); // 246 characters
-    EXPECT_FALSE(DeleteSelfBatch(folder + "\\Corvane.exe").empty());     // 258
-    EXPECT_FALSE(DeleteSelfBatch(folder + "\\Corvane1.exe").empty());    // 259
-    EXPECT_TRUE(DeleteSelfBatch(folder + "\\Corvane12.exe").empty());    // 260
-    EXPECT_TRUE(DeleteSelfBatch(folder + std::string(300, 'b')).empty()); // far beyond
-    EXPECT_TRUE(DeleteSelfBatch("").empty());
-    EXPECT_TRUE(DeleteSelfBatch("Corvane.exe").empty()); // no folder to name
+// The variables carry the program and its folder exactly, for names in ASCII, in the Western and the
+// Greek code pages, and with the characters that a batch line would read otherwise (%, &, ^, !).
+TEST(DeleteSelfBatch, TheVariablesCarryEveryFolderNameExactly) {
+    struct Case {
+        const wchar_t *program, *folder;
+    } cases[] = {
+        {L"C:\\Corvane\\Corvane.exe", L"C:\\Corvane"},
+        {L"C:\\Program Files\\Corvane\\Corvane.exe", L"C:\\Program Files\\Corvane"},
+        {L"C:\\Programme\\B\u00fcr\u00f6 Caf\u00e9\\Corvane\\Corvane.exe", L"C:\\Programme\\B\u00fcr\u00f6 Caf\u00e9\\Corvane"},
+        {L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03af\\Corvane.exe",
+         L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03af"},
+        {L"C:\\100% Tools & ^Co!\\%PATH%\\Corvane.exe", L"C:\\100% Tools & ^Co!\\%PATH%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.program)));
+        const TBatchVariables expected = {{L"DelUSExe", c.program}, {L"DelUSDir", c.folder}};
+        EXPECT_EQ(DeleteSelfVariables(c.program), expected);
+    }
+}
+
+// A folder in which a file's path would not fit is never cut short: no variables, so no batch. The
+// longest companion name, "Corvane.hlp", is as long as "Corvane.exe".
+TEST(DeleteSelfBatch, NothingForAFolderThatDoesNotFit) {
+    const std::wstring folder = L"C:\\" + std::wstring(244, L'a'); // 247 characters
+    EXPECT_FALSE(DeleteSelfVariables(folder + L"\\Corvane.exe").empty());            // 259
+    EXPECT_TRUE(DeleteSelfVariables(folder + L"a\\Corvane.exe").empty());            // 260
+    EXPECT_TRUE(DeleteSelfVariables(folder + L"a\\C.exe").empty());                  // the help file would not fit
+    EXPECT_TRUE(DeleteSelfVariables(folder + std::wstring(300, L'b') + L"\\Corvane.exe").empty());
+    EXPECT_TRUE(DeleteSelfVariables(L"").empty());
+    EXPECT_TRUE(DeleteSelfVariables(L"Corvane.exe").empty()); // no folder to name
+}
+
+// The user's settings for the command processor (AutoRun commands, delayed expansion) are switched
+// off on its command line.
+TEST(DeleteSelfBatch, TheCommandProcessorRunsWithoutTheUsersSettings) {
+    EXPECT_EQ(BatchCommandLine("C:\\Windows\\system32\\cmd.exe"),
+              "\"C:\\Windows\\system32\\cmd.exe\" /D /V:OFF /c \"\\DelUS.bat\"");
+}
+
+// ---- Elevation: the rule Windows applies, played in front of this executable's imports ----
+
+using TGetTokenInformation = BOOL(WINAPI *)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+using TShellExecuteEx = BOOL(WINAPI *)(SHELLEXECUTEINFOW *);
+
+enum class TToken { PreVista, Elevated, Filtered };
+TToken token = TToken::Elevated;
+struct TStarted {
+    std::wstring Verb, File, Parameters;
+    ULONG Mask;
+    bool operator==(const TStarted &) const = default;
+};
+std::vector<TStarted> starts;
+DWORD startError = ERROR_SUCCESS;
+
+BOOL WINAPI TokenAsOnWindows(HANDLE, TOKEN_INFORMATION_CLASS kind, LPVOID data, DWORD size, PDWORD needed) {
+    if (kind != TokenElevation || token == TToken::PreVista) {
+        SetLastError(ERROR_INVALID_PARAMETER); // what Windows XP answers for a class it does not know
+        return FALSE;
+    }
+    if (size < sizeof(TOKEN_ELEVATION)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    static_cast<TOKEN_ELEVATION *>(data)->TokenIsElevated = token == TToken::Elevated;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+BOOL WINAPI RecordedStart(SHELLEXECUTEINFOW *info) {
+    starts.push_back({info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
+                      info->lpParameters ? info->lpParameters : L"", info->fMask});
+    SetLastError(startError);
+    return startError == ERROR_SUCCESS;
+}
+
+const char *const kPolicyKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+
+void SetUserAccountControl(int value) { // -1: no value, the default
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (value < 0) {
+        RegDeleteValueA(key, "EnableLUA");
+    } else {
+        const DWORD data = static_cast<DWORD>(value);
+        RegSetValueExA(key, "EnableLUA", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data);
+    }
+    RegCloseKey(key);
+}
+
+class ElevationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(tokenPatch_.Real(), nullptr) << "no import of GetTokenInformation";
+        ASSERT_NE(startPatch_.Real(), nullptr) << "no import of ShellExecuteExW";
+        starts.clear();
+        startError = ERROR_SUCCESS;
+        saved_ = UninstallMessage;
+        UninstallMessage = [this](const char *text, UINT type) {
+            shown_.push_back({text, type});
+            return IDOK;
+        };
+    }
+    void TearDown() override {
+        UninstallMessage = saved_;
+        SetUserAccountControl(-1);
+        token = TToken::Elevated;
+    }
+    TImportPatch<TGetTokenInformation> tokenPatch_{"advapi32.dll", "GetTokenInformation", TokenAsOnWindows};
+    TImportPatch<TShellExecuteEx> startPatch_{"shell32.dll", "ShellExecuteExW", RecordedStart};
+    std::function<int(const char *, UINT)> saved_;
+    std::vector<std::pair<std::string, UINT>> shown_;
+};
+
+// Only a token that Windows filtered, with user account control on, is started again elevated.
+TEST_F(ElevationTest, TheDecisionFollowsTheTokenAndUserAccountControl) {
+    struct Case {
+        const char *name;
+        TToken token;
+        int control;
+        bool relaunch;
+    } cases[] = {
+        {"Windows XP", TToken::PreVista, -1, false},
+        {"elevated", TToken::Elevated, 1, false},
+        {"filtered, control on by default", TToken::Filtered, -1, true},
+        {"filtered, control on", TToken::Filtered, 1, true},
+        {"filtered, control off", TToken::Filtered, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        token = c.token;
+        SetUserAccountControl(c.control);
+        EXPECT_EQ(NeedsElevation(), c.relaunch);
+    }
+}
+
+// The program starts itself through "runas" with the same argument and ends; the elevated copy does
+// the rest. A declined prompt ends quietly; another failure names the system's reason.
+TEST_F(ElevationTest, TheRelaunchAndHowItsFailuresEnd) {
+    const std::wstring program = L"C:\\Program Files\\Corvane\\Corvane.exe";
+    token = TToken::Filtered;
+    const TStarted runas{L"runas", program, L"-u", SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC};
+    struct Case {
+        const char *name;
+        DWORD error;
+        std::size_t messages;
+    } cases[] = {{"started", ERROR_SUCCESS, 0}, {"declined", ERROR_CANCELLED, 0}, {"no such file", ERROR_FILE_NOT_FOUND, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        starts.clear();
+        shown_.clear();
+        startError = c.error;
+        EXPECT_TRUE(UninstallElevated(program));
+        EXPECT_EQ(starts, std::vector<TStarted>{runas});
+        ASSERT_EQ(shown_.size(), c.messages);
+    }
+    EXPECT_EQ(shown_[0].first, "Velmora Calculator could not start its uninstall with administrator rights:\r\n\r\n" +
+                                   SysErrorMessage(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(shown_[0].second, UINT(MB_OK | MB_ICONSTOP));
+
+    // Already elevated, as under Wine: this process uninstalls, nothing is started.
+    token = TToken::Elevated;
+    starts.clear();
+    EXPECT_FALSE(UninstallElevated(program));
+    EXPECT_TRUE(starts.empty());
+}
+
+// A folder whose paths would not fit is refused before the question, and nothing is removed.
+TEST(UninstallMessages, AFolderThatDoesNotFitIsRefused) {
+    std::vector<std::string> shown;
+    const auto saved = UninstallMessage;
+    UninstallMessage = [&](const char *text, UINT) {
+        shown.push_back(text);
+        return IDYES;
+    };
+    RegisterUninstall("C:\\Corvane\\Corvane.exe");
+    const std::string folder = "C:\\" + std::string(256, 'a'); // 259 characters
+    Uninstall(std::wstring(folder.begin(), folder.end()) + L"\\Corvane.exe", nullptr);
+    UninstallMessage = saved;
+    EXPECT_EQ(shown, std::vector<std::string>{"Velmora Calculator cannot be uninstalled from this folder, whose name is "
+                                              "too long:\r\n\r\n" +
+                                              folder +
+                                              "\r\n\r\nWith a file name in it, a path may hold at most 259 characters. "
+                                              "Nothing has been removed."});
+    EXPECT_EQ(Stored(UninstallKey, "DisplayName"), Text("Velmora Calculator 1.2"));
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kLocationKey);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // rule in front of this executable's ShowWindow, so that a form started hidden is seen as on Windows.
 #include "Forms.h"
 
+#include "../ImportPatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,33 +30,7 @@ BOOL WINAPI ShowWindowAsStarted(HWND wnd, int cmd) {
     return realShowWindow(wnd, cmd);
 }
 
-// Points this executable's import of user32's ShowWindow at `replacement`; returns the old target.
-TShowWindow PatchShowWindow(TShowWindow replacement) {
-    auto *base = reinterpret_cast<BYTE *>(GetModuleHandleA(nullptr));
-    auto *dos = reinterpret_cast<IMAGE_DOS_HEADER *>(base);
-    auto *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto *imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress); imp->Name; ++imp) {
-        if (lstrcmpiA(reinterpret_cast<const char *>(base + imp->Name), "user32.dll") != 0)
-            continue;
-        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + imp->OriginalFirstThunk);
-        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + imp->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            auto *byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), "ShowWindow") != 0)
-                continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            auto previous = reinterpret_cast<TShowWindow>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return previous;
-        }
-    }
-    return nullptr;
-}
+TShowWindow PatchShowWindow(TShowWindow replacement) { return PatchImport("user32.dll", "ShowWindow", replacement); }
 
 class StartShowTest : public testing::Test {
 protected:
