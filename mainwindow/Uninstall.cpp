@@ -219,27 +219,62 @@ bool UninstallElevated(const std::wstring &program) {
     return true;
 }
 
-// The batch names no path. The command processor reads a batch file's text in the console's code
-// page, which is not the program's (and differs from system to system); it reads its environment in
-// UTF-16. So the paths come in DelUSExe and DelUSDir, and every folder name is read back exactly.
-// A read-only program is deleted all the same (/F). The deletion is tried about once a second (each
-// ping waits a second) and given up after a minute, when the program can never be deleted (another
-// program holds it).
-const char *const DeleteSelfBatch = "set DelUSTries=0\r\n"
-                                    ":Repeat\r\n"
-                                    "del /f \"%DelUSExe%\"\r\n"
-                                    "set /a DelUSTries+=1\r\n"
-                                    "if %DelUSTries% GTR 60 goto GiveUp\r\n"
-                                    "if exist \"%DelUSExe%\" ping -n 2 127.0.0.1 >nul\r\n"
-                                    "if exist \"%DelUSExe%\" goto Repeat\r\n"
-                                    ":GiveUp\r\n"
-                                    "rmdir \"%DelUSDir%\"\r\n"
-                                    "del \"\\DelUS.bat\"\r\n";
+namespace {
 
-TBatchVariables DeleteSelfVariables(const std::wstring &program) {
+// A batch file reads "%" as the start of a variable, also between quotes: "%%" stands for one.
+std::wstring ForBatch(const std::wstring &path) {
+    std::wstring escaped;
+    for (wchar_t c : path) {
+        escaped += c;
+        if (c == L'%')
+            escaped += L'%';
+    }
+    return escaped;
+}
+
+// The text in a code page; false when a character has no exact form there (a best fit or the default
+// character would make the command processor read another path).
+bool Encode(const std::wstring &text, UINT codePage, std::string &bytes) {
+    const int length = static_cast<int>(text.size());
+    const int n = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return false;
+    bytes.assign(n, '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), n, nullptr, nullptr);
+    const int m = MultiByteToWideChar(codePage, 0, bytes.data(), n, nullptr, 0);
+    std::wstring back(m > 0 ? m : 0, L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), n, back.data(), m);
+    return back == text;
+}
+
+} // namespace
+
+std::string DeleteSelfBatch(const std::wstring &program, UINT oemCodePage, UINT ansiCodePage) {
     if (!PathsFit(program))
-        return {};
-    return {{L"DelUSExe", program}, {L"DelUSDir", FolderOf(program)}};
+        return std::string();
+    const std::wstring exeText = ForBatch(program), dirText = ForBatch(FolderOf(program));
+    // The console's own code page (OEM) where it holds the paths, as every command processor reads
+    // it; else the program's (ANSI), which holds every folder name the program can run from.
+    for (UINT codePage : {oemCodePage, ansiCodePage}) {
+        std::string exe, dir;
+        if (!Encode(exeText, codePage, exe) || !Encode(dirText, codePage, dir))
+            continue;
+        // The deletion is tried about once a second (each ping waits a second) and given up after a
+        // minute, when the program can never be deleted (another program holds it). /F: a read-only
+        // program too.
+        return "chcp " + std::to_string(codePage) + " >nul\r\n"
+               "set DelUSTries=0\r\n"
+               ":Repeat\r\n"
+               "del /f \"" + exe + "\"\r\n"
+               "set /a DelUSTries+=1\r\n"
+               "if %DelUSTries% GTR 60 goto GiveUp\r\n"
+               "if exist \"" + exe + "\" ping -n 2 127.0.0.1 >nul\r\n"
+               "if exist \"" + exe + "\" goto Repeat\r\n"
+               ":GiveUp\r\n"
+               "rmdir \"" + dir + "\"\r\n"
+               "del \"" + BatchFileName + "\"\r\n";
+    }
+    return std::string();
 }
 
 String BatchCommandLine(const String &shell) {
@@ -248,29 +283,25 @@ String BatchCommandLine(const String &shell) {
 
 namespace {
 
-// Writes the batch file; false (and no file) when it cannot be written.
-bool WriteBatch() {
+// Writes the batch file; false (and no file) when there is none or it cannot be written.
+bool WriteBatch(const std::string &text) {
+    if (text.empty())
+        return false;
     HANDLE file = CreateFileA(BatchFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    const DWORD size = static_cast<DWORD>(std::strlen(DeleteSelfBatch));
+    const DWORD size = static_cast<DWORD>(text.size());
     DWORD written = 0;
-    const bool complete = WriteFile(file, DeleteSelfBatch, size, &written, nullptr) && written == size;
+    const bool complete = WriteFile(file, text.data(), size, &written, nullptr) && written == size;
     CloseHandle(file);
     if (!complete)
         DeleteFileA(BatchFileName);
     return complete;
 }
 
-// Starts the written batch file hidden at idle priority, the program's paths in its environment.
-bool StartBatch(const std::wstring &program) {
-    const TBatchVariables variables = DeleteSelfVariables(program);
-    if (variables.empty())
-        return false;
-    for (const auto &[name, value] : variables)
-        if (!SetEnvironmentVariableW(name.c_str(), value.c_str()))
-            return false;
+// Starts the written batch file hidden at idle priority.
+bool StartBatch() {
     // A batch file is run by the command processor, as the documentation of CreateProcess asks.
     char shell[MAX_PATH] = {};
     const DWORD n = GetEnvironmentVariableA("ComSpec", shell, sizeof shell);
@@ -352,13 +383,13 @@ void Uninstall(const std::wstring &program, HWND running) {
     ClearReadOnly(program);
 
     // The report comes before the batch starts: its minute must not run out while the user reads.
-    const bool written = WriteBatch();
+    const bool written = WriteBatch(DeleteSelfBatch(program, GetOEMCP(), GetACP()));
     const std::vector<String> unremoved = {Narrow(program), Narrow(folder)};
     if (!written)
         left.insert(left.end(), unremoved.begin(), unremoved.end());
     if (!left.empty())
         ReportLeftovers(left);
-    if (written && !StartBatch(program)) {
+    if (written && !StartBatch()) {
         DeleteFileA(BatchFileName);
         ReportLeftovers(unremoved);
     }

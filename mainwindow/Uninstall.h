@@ -4,8 +4,6 @@
 // executable and its folder to a batch file that runs once the program has ended.
 #include "../toolkit/Types.h"
 
-#include <utility>
-#include <vector>
 
 extern const char *const UninstallKey; // under HKEY_LOCAL_MACHINE
 extern const char *const BatchFileName; // "\DelUS.bat", in the root of the current drive
@@ -44,14 +42,12 @@ bool NeedsElevation();
 bool UninstallElevated(const std::wstring &program);
 
 // The batch file that deletes the program once it has ended, then its folder if that is empty, then
-// itself, giving up on the program after about a minute. It is plain ASCII and names no path: the
-// program and its folder reach it in environment variables (DeleteSelfVariables), which the command
-// processor reads in UTF-16, whereas it reads a batch file's text in the console's code page.
-extern const char *const DeleteSelfBatch;
-using TBatchVariables = std::vector<std::pair<std::wstring, std::wstring>>;
-// DelUSExe (the program) and DelUSDir (its folder); none when a path in the folder would not fit 259
-// characters: a cut path could name another file.
-TBatchVariables DeleteSelfVariables(const std::wstring &program);
+// itself, giving up on the program after about a minute. The command processor reads a batch file in
+// the console's code page, not the program's: the first line sets that code page ("chcp"), the OEM
+// one where it holds every character of the paths, else the ANSI one, and the paths are written in
+// it. Empty when a path in the folder would not fit 259 characters (a cut path could name another
+// file) or has a character that neither code page holds.
+std::string DeleteSelfBatch(const std::wstring &program, UINT oemCodePage, UINT ansiCodePage);
 
 // The command line that runs the batch file: without the user's AutoRun commands (/D) and without
 // delayed expansion (/V:OFF, which would eat a "!" in a path), whatever the registry asks.

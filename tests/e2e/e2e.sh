@@ -22,7 +22,8 @@ set -uo pipefail
 SCENARIOS=(mouse_calculation single_instance command_line keyboard_calculation fault hex_and_quick_keys
     second_functions persistence bad_stored_values tray kill context_menu end_session minimized_exit taskbar_restart on_top_start
     help_viewer help_damaged_file
-    uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers)
+    uninstall_entry uninstall_refused uninstall_complete uninstall_special_path uninstall_leftovers
+    uninstall_read_only uninstall_long_folder)
 
 if (($# < 3)); then
     echo "usage: e2e.sh <Corvane.exe> <winprobe.exe> <artifacts folder> [scenario ...]" >&2
@@ -1270,7 +1271,7 @@ scenario_uninstall_special_path() {
 }
 
 # What cannot be removed is named: a companion file held open by another program, or the program and
-# its folder when the batch file cannot be written, in one message; the program held open by another
+# its folder when the batch file cannot be written, in one message shown before the batch starts; the program held open by another
 # program is given up by the batch within its bound (about a minute), which leaves the program and
 # its folder and nothing else.
 scenario_uninstall_leftovers() {
@@ -1283,6 +1284,8 @@ scenario_uninstall_leftovers() {
     for ((i = 0; i < 50 && $(grep -c held "$work/hold.out") == 0; i++)); do sleep 0.1; done
     answer_yes held_file || return 1
     text=$(probe box "$TITLE" 10000)
+    # The batch starts only once the user has read the report: a slow reader must not outlast its bound.
+    check "no batch runs while the report shows" 0 "$(probe procs cmd.exe)"
     check "the message names the held file" 1 "$(grep -c 'Program Files\\Corvane\\Sound.wav' <<<"$text")"
     check "and only what is left" 1 "$(grep -c 'Corvane' <<<"${text#*:}")"
     probe press "$TITLE" IDOK >/dev/null
@@ -1324,6 +1327,63 @@ Sound.wav:gone readme.txt:gone Corvane.exe:present folder:present batch:gone"
     kill "$job" 2>/dev/null
     wait "$job" 2>/dev/null
     return 0
+}
+
+# Read-only files (copied from a read-only medium, say) are removed all the same, the program too.
+scenario_uninstall_read_only() {
+    local dir f
+    dir=$(unix_path "$PF_DIR")
+    install_program_files || return 1
+    start_and_exit || return 1
+    for f in "${COMPANIONS[@]}" Corvane.exe; do
+        chmod a-w "$dir/$f" || return 1
+    done
+    answer_yes read_only || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result read_only)"
+    check "and without a message" "not found" "$(probe box "$TITLE" 1000)"
+    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" "$(slow 20)")"
+}
+
+# A program folder whose paths do not fit 259 characters (258: the program's own path is 270; 259 and
+# 300: a path cut at the limit would name the parent folder) is refused with a message that names the
+# folder and the limit; nothing is removed, neither in the folder nor in its parent, which holds files
+# of the companions' names.
+scenario_uninstall_long_folder() {
+    local length parent folder dir f text
+    for length in 258 259 300; do
+        if ((length < 300)); then
+            parent='C:\lf'
+        else
+            parent="C:\\lf\\$(printf 'p%.0s' {1..200})"
+        fi
+        folder="$parent\\$(printf 'f%.0s' $(seq $((length - ${#parent} - 1))))"
+        check "the folder has $length characters" "$length" "${#folder}"
+        rm -rf "$(unix_path 'C:\lf')"
+        dir=$(unix_path "$folder")
+        mkdir -p "$dir" && cp "$exe" "$dir/Corvane.exe" || return 1
+        for f in "${COMPANIONS[@]}"; do
+            echo theirs >"$(unix_path "$parent")/$f" && echo ours >"$dir/$f" || return 1
+        done
+        # Windows' own process start takes no program path this long: Wine's loader starts it directly.
+        echo started >"$work/run-long$length.out"
+        (cd "$WINEPREFIX/drive_c/windows/system32" && timeout "$(slow 60)" "$WINE" "$folder\\Corvane.exe" -u \
+            </dev/null >/dev/null 2>&1; echo "exit $?" >>"$work/run-long$length.out") &
+        bg_jobs+=("$!")
+        text=$(probe box "$TITLE" "$(slow 10000)")
+        text=${text//$'\r'/}
+        check "$length: the refusal" "Velmora Calculator cannot be uninstalled from this folder, whose name is too long:" \
+            "$(head -n 1 <<<"$text")"
+        check "$length: it names the folder" 1 "$(grep -cxF "$folder" <<<"$text")"
+        check "$length: and the limit" 1 "$(grep -c 'at most 259 characters' <<<"$text")"
+        probe press "$TITLE" IDOK >/dev/null
+        check "$length: the uninstall ends with 0" "exit 0" "$(run_result "long$length")"
+        for f in "${COMPANIONS[@]}"; do
+            check "$length: the parent's $f stays" theirs "$(cat "$(unix_path "$parent")/$f" 2>/dev/null)"
+            check "$length: the folder's $f stays" ours "$(cat "$dir/$f" 2>/dev/null)"
+        done
+        check "$length: the program stays" present "$([[ -e $dir/Corvane.exe ]] && echo present || echo gone)"
+    done
+    rm -rf "$(unix_path 'C:\lf')"
 }
 
 # More scenarios live in scenarios_*.sh beside this file: each defines its scenario_ functions with the

@@ -7,7 +7,8 @@
 # point it at dist/Corvane-<version>-win64); without it, Setup.exe is taken from the build beside the
 # calculator's folder.
 
-SCENARIOS+=(setup_install setup_again setup_escape setup_copy_failure setup_hidden_start setup_cycle)
+SCENARIOS+=(setup_install setup_again setup_escape setup_copy_failure setup_hidden_start setup_cycle
+    setup_non_ascii_folder setup_read_only_package setup_relative_target)
 
 SETUP_CLASS=TfrmSetup
 SETUP_TITLE="Corvane Setup"
@@ -280,4 +281,116 @@ setup_cycle_steps() {
     check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" "$(slow 20)")"
     check "the machine's parent key stays" present "$(key_exists 'HKLM\Software\Velmora')"
     check "the user's parent key stays" present "$(key_exists 'HKCU\Software\Velmora')"
+}
+
+# Texts that winprobe prints come in the ANSI code page, 1252 here.
+from_ansi() { iconv -f CP1252 -t UTF-8; }
+
+# no_read_only_files DIR: the names of the read-only files in DIR, or nothing.
+no_read_only_files() { find "$1" -maxdepth 1 -type f ! -perm -u+w -printf '%f ' 2>/dev/null; }
+
+# Installed through Setup into a folder whose name is outside ASCII, then uninstalled by the entry's
+# command: the command processor reads the batch file's paths exactly, so the program and its folder
+# go too, and the folder above stays.
+scenario_setup_non_ascii_folder() { setup_non_ascii_folder_steps; local rc=$?; end_setups; return $rc; }
+setup_non_ascii_folder_steps() {
+    local PF_DIR='C:\Bürö Café\Corvane'
+    local PF_APP="\"$PF_DIR\\Corvane.exe\""
+    prepare_setup || return 1
+    # The folder above is one the user has (Setup makes the last folder of the path only).
+    rm -rf "$(unix_path 'C:\Bürö Café')" && mkdir -p "$(unix_path 'C:\Bürö Café')" || return 1
+    start_setup || return 1
+    click_setup_child Edit '*' || return 1
+    press End shift+Home || return 1
+    timeout 20 xdotool type --delay 30 "$PF_DIR" || { echo "  xdotool could not type"; return 1; }
+    check "the field holds the typed folder" "$PF_DIR" "$(setup_field | from_ansi)" || return 1
+    press Return || return 1
+    check "Setup ends after installing" "exit 0" "$(await_setup_end "$(slow 20000)")" ||
+        { setup_shot setup-non-ascii-failed; return 1; }
+    check "the four files arrived byte for byte" same "$(installed_files_match)"
+    await_installed_calculator || return 1
+    check "the calculator's uninstall entry" "REG_SZ $PF_APP -u" "$(get_value "$ENTRY_KEY" UninstallString)"
+    check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
+    run_command non_ascii 'C:\windows\system32' "$PF_APP -u" || return 1
+    check "the question" "Are You sure you wish to Uninstall Velmora Calculator" \
+        "$(probe box "$TITLE" "$(slow 10000)")" || return 1
+    probe press "$TITLE" IDYES >/dev/null
+    check "the uninstall ends with 0" "exit 0" "$(run_result non_ascii)"
+    check "and without a message" "not found" "$(probe box "$TITLE" 1000)"
+    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" "$(slow 20)")"
+    check "the folder above it stays" present "$([[ -d $(unix_path 'C:\Bürö Café') ]] && echo present || echo gone)"
+    rm -rf "$(unix_path 'C:\Bürö Café')"
+}
+
+# A package whose files are read-only (a read-only medium or download): the installed copies are not,
+# so an installation over them replaces them and the uninstall removes everything.
+scenario_setup_read_only_package() { setup_read_only_package_steps; local rc=$?; end_setups; return $rc; }
+setup_read_only_package_steps() {
+    local dir f
+    dir=$(unix_path "$PF_DIR")
+    prepare_setup || return 1
+    for f in "${SETUP_FILES[@]}"; do
+        chmod a-w "$(unix_path "$SETUP_DIR")/$f" || return 1
+    done
+    install_with_setup || return 1
+    check "the four files arrived byte for byte" same "$(installed_files_match)"
+    check "none of them is read-only" "" "$(no_read_only_files "$dir")"
+    await_installed_calculator || return 1
+    check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
+
+    # Copies that an earlier installation left read-only are replaced all the same.
+    for f in "${SETUP_FILES[@]}"; do
+        chmod u+w "$dir/$f" && echo "an older version" >"$dir/$f" && chmod a-w "$dir/$f" || return 1
+    done
+    install_with_setup || return 1
+    check "no message" "not found" "$(probe box "$SETUP_TITLE" 500)"
+    check "the read-only files are replaced" same "$(installed_files_match)"
+    check "and are read-only no more" "" "$(no_read_only_files "$dir")"
+    await_installed_calculator || return 1
+    check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
+
+    answer_yes read_only_package || return 1
+    check "the uninstall ends with 0" "exit 0" "$(run_result read_only_package)"
+    check "everything is gone" "$ALL_GONE" "$(await_state "$ALL_GONE" "$(slow 20)")"
+}
+
+# A target that is not a full path: an empty field is refused with a message; a relative name is
+# taken from Setup's current folder, shown whole in the field before it is checked, and the desktop
+# shortcut names the program by its full path.
+scenario_setup_relative_target() { setup_relative_target_steps; local rc=$?; end_setups; return $rc; }
+setup_relative_target_steps() {
+    local long link rc
+    prepare_setup || return 1
+    rm -rf "$(unix_path "$SETUP_DIR\\Corvane")"
+    # Started from its own folder, as from Explorer: that is its current folder.
+    pushd "$(unix_path "$SETUP_DIR")" >/dev/null || return 1
+    start_setup
+    rc=$?
+    popd >/dev/null || return 1
+    ((rc == 0)) || return 1
+
+    click_setup_child Edit '*' || return 1
+    press End shift+Home BackSpace Return || return 1
+    check "an empty target is refused" "Please type the folder to install Corvane to." \
+        "$(probe box "$SETUP_TITLE" "$(slow 5000)")"
+    probe press "$SETUP_TITLE" IDOK >/dev/null
+    check "and nothing is made" absent "$([[ -e $(unix_path "$SETUP_DIR\\Corvane") ]] && echo present || echo absent)"
+
+    # A relative name too long for the files: refused, with the full path in the field and the message.
+    long=$(printf 'r%.0s' {1..240})
+    type_target "$long" || return 1
+    press Return || return 1
+    check "the refusal names the full path" 1 \
+        "$(probe box "$SETUP_TITLE" "$(slow 5000)" | tr -d '\r' | grep -cxF "$SETUP_DIR\\$long")"
+    check "which the field shows" "$SETUP_DIR\\$long" "$(setup_field)"
+    probe press "$SETUP_TITLE" IDOK >/dev/null
+
+    type_target Corvane || return 1
+    press Return || return 1
+    check "Setup ends after installing" "exit 0" "$(await_setup_end "$(slow 20000)")"
+    local PF_DIR="$SETUP_DIR\\Corvane"
+    check "the files are in the folder below Setup's" same "$(installed_files_match)"
+    link=$(probe link "$(probe special 0)\\$LINK_NAME" | tr -d '\r' | head -n 1)
+    check "the desktop shortcut names the program by its full path" "$PF_DIR\\Corvane.exe" "$link"
+    await_installed_calculator
 }

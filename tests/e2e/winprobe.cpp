@@ -83,6 +83,7 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -252,7 +253,7 @@ int Usage() {
                          "       winprobe defbutton <caption> | special <csidl> | hold <path> <ms> [read]\n"
                          "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
                          "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
-                         "       winprobe clipboard [<ms>] | emptyclipboard\n");
+                         "       winprobe clipboard [<ms>] | emptyclipboard | procs <file name>\n");
     return 2;
 }
 
@@ -727,6 +728,19 @@ int main(int argc, char **argv) {
             return 1;
         }
         return AwaitWindow(pi, a[1], a[2], std::strtoul(a[3], nullptr, 10));
+    }
+    if (cmd == "procs" && n == 1) { // how many processes run the program of that file name
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return NotFound();
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        int count = 0;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            count += lstrcmpiA(entry.szExeFile, a[0]) == 0;
+        CloseHandle(snapshot);
+        std::printf("%d\n", count);
+        return 0;
     }
     if (cmd == "kill" && n == 1) {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::strtoul(a[0], nullptr, 10));

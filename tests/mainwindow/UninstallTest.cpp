@@ -163,7 +163,37 @@ TEST(UninstallMessages, RunningAndNoRemoveNothing) {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kLocationKey);
 }
 
-// The text decoded in a code page, as the command processor reads a line of a batch file.
+TEST(DeleteSelfBatch, TheBatchFileByteForByte) {
+    auto batch = [](const std::string &exe, const std::string &folder) {
+        return "chcp 437 >nul\r\n"
+               "set DelUSTries=0\r\n"
+               ":Repeat\r\n"
+               "del /f \"" + exe + "\"\r\n"
+               "set /a DelUSTries+=1\r\n"
+               "if %DelUSTries% GTR 60 goto GiveUp\r\n"
+               "if exist \"" + exe + "\" ping -n 2 127.0.0.1 >nul\r\n"
+               "if exist \"" + exe + "\" goto Repeat\r\n"
+               ":GiveUp\r\n"
+               "rmdir \"" + folder + "\"\r\n"
+               "del \"\\DelUS.bat\"\r\n";
+    };
+    struct Case {
+        const wchar_t *program;
+        const char *exeInBatch, *folderInBatch;
+    } cases[] = {
+        {L"C:\\Corvane\\Corvane.exe", "C:\\Corvane\\Corvane.exe", "C:\\Corvane"},
+        {L"C:\\Program Files\\Corvane\\Corvane.exe", "C:\\Program Files\\Corvane\\Corvane.exe",
+         "C:\\Program Files\\Corvane"},
+        // Between quotes & ^ ! and blanks are plain characters; a % would start a variable.
+        {L"C:\\100% Tools & ^Co!\\Corvane.exe", "C:\\100%% Tools & ^Co!\\Corvane.exe", "C:\\100%% Tools & ^Co!"},
+        {L"C:\\%PATH%\\Corvane.exe", "C:\\%%PATH%%\\Corvane.exe", "C:\\%%PATH%%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exeInBatch);
+        EXPECT_EQ(DeleteSelfBatch(c.program, 437, 1252), batch(c.exeInBatch, c.folderInBatch));
+    }
+}
+
 std::wstring Decoded(const std::string &bytes, UINT codePage) {
     const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(n > 0 ? n : 0, L'\0');
@@ -171,60 +201,78 @@ std::wstring Decoded(const std::string &bytes, UINT codePage) {
     return text;
 }
 
-// The command processor reads a batch file in the console's code page (OEM: 437 and 850 in the West,
-// 737 on a Greek system; after "chcp", another), never necessarily the program's. The batch is plain
-// ASCII and names no path, so it reads the same in all of them; the paths reach it in UTF-16.
-TEST(DeleteSelfBatch, TheBatchReadsTheSameInEveryCodePage) {
-    const std::string batch = DeleteSelfBatch;
-    EXPECT_EQ(batch, "set DelUSTries=0\r\n"
-                     ":Repeat\r\n"
-                     "del /f \"%DelUSExe%\"\r\n"
-                     "set /a DelUSTries+=1\r\n"
-                     "if %DelUSTries% GTR 60 goto GiveUp\r\n"
-                     "if exist \"%DelUSExe%\" ping -n 2 127.0.0.1 >nul\r\n"
-                     "if exist \"%DelUSExe%\" goto Repeat\r\n"
-                     ":GiveUp\r\n"
-                     "rmdir \"%DelUSDir%\"\r\n"
-                     "del \"\\DelUS.bat\"\r\n");
-    for (unsigned char c : batch)
-        EXPECT_LT(c, 0x80) << "a byte outside ASCII reads differently from one code page to the next";
-    const std::wstring ascii(batch.begin(), batch.end());
-    for (UINT codePage : {437u, 850u, 737u, 1252u, 1253u, 932u, 65001u}) {
-        SCOPED_TRACE(codePage);
-        EXPECT_EQ(Decoded(batch, codePage), ascii);
+// What the command processor reads: the code page that the first line declares, then every quoted
+// path of the lines after it decoded in that code page, "%%" read as "%".
+struct TReadBack {
+    UINT CodePage = 0;
+    std::vector<std::wstring> Paths;
+};
+TReadBack ReadBack(const std::string &batch) {
+    TReadBack read;
+    const std::size_t end = batch.find("\r\n");
+    if (batch.compare(0, 5, "chcp ") != 0 || end == std::string::npos)
+        return read;
+    read.CodePage = static_cast<UINT>(std::stoul(batch.substr(5, end - 5)));
+    const std::wstring rest = Decoded(batch.substr(end + 2), read.CodePage);
+    for (std::size_t open = rest.find(L'"'); open != std::wstring::npos; open = rest.find(L'"', open + 1)) {
+        const std::size_t close = rest.find(L'"', open + 1);
+        std::wstring path;
+        for (std::size_t i = open + 1; i < close; ++i) {
+            path += rest[i];
+            if (rest[i] == L'%' && rest[i + 1] == L'%')
+                ++i;
+        }
+        read.Paths.push_back(path);
+        open = close;
     }
+    return read;
 }
 
-// The variables carry the program and its folder exactly, for names in ASCII, in the Western and the
-// Greek code pages, and with the characters that a batch line would read otherwise (%, &, ^, !).
-TEST(DeleteSelfBatch, TheVariablesCarryEveryFolderNameExactly) {
+// Every path in the batch decodes, in the code page it declares before them, to exactly the program's
+// path and folder: ASCII, Western (OEM 850, ANSI 1252) and Greek (OEM 737, ANSI 1253) folder names; a
+// name that the console's code page cannot hold is written in the program's. A name that neither
+// holds gives no batch at all, so the uninstall names the program and its folder as left.
+TEST(DeleteSelfBatch, EveryPathReadsBackExactlyInTheDeclaredCodePage) {
     struct Case {
-        const wchar_t *program, *folder;
+        const char *name;
+        const wchar_t *folder;
+        UINT oem, ansi, declared; // declared 0: no batch
     } cases[] = {
-        {L"C:\\Corvane\\Corvane.exe", L"C:\\Corvane"},
-        {L"C:\\Program Files\\Corvane\\Corvane.exe", L"C:\\Program Files\\Corvane"},
-        {L"C:\\Programme\\B\u00fcr\u00f6 Caf\u00e9\\Corvane\\Corvane.exe", L"C:\\Programme\\B\u00fcr\u00f6 Caf\u00e9\\Corvane"},
-        {L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03af\\Corvane.exe",
-         L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03af"},
-        {L"C:\\100% Tools & ^Co!\\%PATH%\\Corvane.exe", L"C:\\100% Tools & ^Co!\\%PATH%"},
+        {"ASCII", L"C:\\Program Files\\Corvane", 850, 1252, 850},
+        {"Western", L"C:\\Programme\\B\u00fcr\u00f6 Caf\u00e9\\Corvane", 850, 1252, 850},
+        {"Western in the US console", L"C:\\B\u00fcr\u00f6 Caf\u00e9\\Corvane", 437, 1252, 437},
+        {"Western, beyond the console", L"C:\\\u00a4 Caf\u00e9 \u20ac\\Corvane", 850, 1252, 1252},
+        {"Greek", L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03b9", 737, 1253, 737},
+        {"Greek, beyond the console", L"C:\\\u03a9mega \u0386\u00b6", 737, 1253, 1253},
+        {"Greek on a Western system", L"C:\\\u03a9mega\\\u0391\u03c1\u03b9\u03b8\u03bc\u03bf\u03b9", 850, 1252, 0},
+        {"Western on a Greek system", L"C:\\B\u00fcr\u00f6", 737, 1253, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(c.program)));
-        const TBatchVariables expected = {{L"DelUSExe", c.program}, {L"DelUSDir", c.folder}};
-        EXPECT_EQ(DeleteSelfVariables(c.program), expected);
+        SCOPED_TRACE(c.name);
+        const std::wstring program = std::wstring(c.folder) + L"\\Corvane.exe";
+        const std::string batch = DeleteSelfBatch(program, c.oem, c.ansi);
+        if (c.declared == 0) {
+            EXPECT_EQ(batch, "");
+            continue;
+        }
+        const TReadBack read = ReadBack(batch);
+        EXPECT_EQ(read.CodePage, c.declared);
+        const std::vector<std::wstring> expected = {program, program, program, c.folder, L"\\DelUS.bat"};
+        EXPECT_TRUE(read.Paths == expected) << batch;
     }
 }
 
-// A folder in which a file's path would not fit is never cut short: no variables, so no batch. The
+// A folder in which a file's path would not fit is never cut short: there is no batch at all. The
 // longest companion name, "Corvane.hlp", is as long as "Corvane.exe".
-TEST(DeleteSelfBatch, NothingForAFolderThatDoesNotFit) {
+TEST(DeleteSelfBatch, NoBatchForAFolderThatDoesNotFit) {
     const std::wstring folder = L"C:\\" + std::wstring(244, L'a'); // 247 characters
-    EXPECT_FALSE(DeleteSelfVariables(folder + L"\\Corvane.exe").empty());            // 259
-    EXPECT_TRUE(DeleteSelfVariables(folder + L"a\\Corvane.exe").empty());            // 260
-    EXPECT_TRUE(DeleteSelfVariables(folder + L"a\\C.exe").empty());                  // the help file would not fit
-    EXPECT_TRUE(DeleteSelfVariables(folder + std::wstring(300, L'b') + L"\\Corvane.exe").empty());
-    EXPECT_TRUE(DeleteSelfVariables(L"").empty());
-    EXPECT_TRUE(DeleteSelfVariables(L"Corvane.exe").empty()); // no folder to name
+    auto none = [](const std::wstring &program) { return DeleteSelfBatch(program, 437, 1252).empty(); };
+    EXPECT_FALSE(none(folder + L"\\Corvane.exe"));   // 259
+    EXPECT_TRUE(none(folder + L"a\\Corvane.exe"));   // 260
+    EXPECT_TRUE(none(folder + L"a\\C.exe"));         // the help file would not fit
+    EXPECT_TRUE(none(folder + std::wstring(300, L'b') + L"\\Corvane.exe"));
+    EXPECT_TRUE(none(L""));
+    EXPECT_TRUE(none(L"Corvane.exe")); // no folder to name
 }
 
 // The user's settings for the command processor (AutoRun commands, delayed expansion) are switched
