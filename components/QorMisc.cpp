@@ -1,6 +1,6 @@
 #include "QorMisc.h"
 
-#include "../toolkit/FileCtrl.h"
+#include "../toolkit/SysErrors.h"
 #include "../toolkit/Handles.h"
 
 #include <objbase.h>

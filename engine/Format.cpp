@@ -189,7 +189,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
     const unsigned b = static_cast<unsigned>(EffectiveBase());
     const long long decs = Decs;
 
-    // Steps 1 and 2: the stepped exponent, dropped when the plain form fits the line.
+    // The exponent: the value's own, stepped (1 or 3), and dropped when the plain form fits the line.
     long long d = 0, E = 0;
     if (x != 0) {
         bool exactPower = false;
@@ -204,7 +204,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
             E = 0;
     }
 
-    // Step 3: the mantissa and its parts.
+    // The mantissa: the value divided by the base to that exponent, and its integer part.
     long double m = DivideByPower(x, b, E);
     const bool negative = m < 0;
     long double am = std::fabs(m);
@@ -234,7 +234,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
     long long p = decs;
 
     for (;;) {
-        // Steps 4 and 5: integer and exponent texts.
+        // The integer and exponent texts, whose length leaves the room for the fraction.
         TText intText = IntegerText(ip, b, CommasOn);
         TText expText;
         if (AllExpOn || E != 0)
@@ -243,7 +243,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
         if (fixedLen > kTextWidth && !fallback)
             return DisplayStep(out, x, 1, depth);
 
-        // Steps 6 to 8: the fraction, rounded to the places that fit.
+        // The fraction, rounded to the places that fit (or that the fixed setting asks for).
         long double f = am - static_cast<long double>(ip);
         long long room = kLineWidth - (kLabelWidth + fixedLen + 1);
         p = FixedOn ? std::min(p, room) : room;
@@ -257,7 +257,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
                 scale *= b;
         }
 
-        // Step 9: a carry into the integer part.
+        // Rounding that carries into the integer part.
         if (units >= scale) {
             long double rounded = static_cast<long double>(ip) + static_cast<long double>(units) / scale;
             long double v = MultiplyByPower(negative ? -rounded : rounded, b, E);
@@ -274,7 +274,7 @@ void TStackEngine::DisplayStep(char *out, long double x, int step, int depth) co
             continue;
         }
 
-        // Steps 10 to 12: fraction text, trailing zeros, and the whole.
+        // The fraction's text without trailing zeros unless they are asked for, then the whole line.
         TText fracText;
         if (p >= 0) {
             fracText.Add('.');

@@ -1,7 +1,7 @@
 #include "Uninstall.h"
 
 #include "../components/QorMisc.h"
-#include "../toolkit/FileCtrl.h"
+#include "../toolkit/SysErrors.h"
 #include "../toolkit/Handles.h"
 #include "CVMain.h"
 

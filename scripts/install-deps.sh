@@ -20,6 +20,7 @@ done
 
 packages=(
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 # the 32-bit build we ship, the 64-bit build we test
+    libz-mingw-w64-dev                      # zlib for both: the programs inflate their packed bitmaps
     wine64 fonts-wine                       # runs the 64-bit build's tests
     fonts-liberation                        # Wine draws Arial, Times and Courier with these; without them
                                             # (they are only recommended) text that asks for them looks different

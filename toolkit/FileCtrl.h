@@ -2,18 +2,11 @@
 // A folder list and a drive selector: the folders of a path shown as an indented tree, and the
 // machine's drives, linked so that choosing a drive moves the list to it.
 #include "Controls.h"
+#include "SysErrors.h"
 
 #include <vector>
 
 class TDriveComboBox;
-
-// The system's text for an error code (GetLastError), without the line end it comes with; the code
-// itself when the system has no text for it.
-String SysErrorMessage(DWORD code);
-// The system's text for an error code, as FormatMessage allocates it (free it with LocalFree): in
-// English where the system has English texts, else in the user's default language. 0 (and a null
-// text) when the system has no text for the code; the last error is then the lookup's.
-DWORD FormatSystemMessage(DWORD code, char **text);
 
 // The folders of one path as an indented tree: the root and every folder on the way down open, the
 // current folder last of them and selected, and the current folder's subfolders (sorted, hidden and

@@ -1,6 +1,10 @@
 #include "Graphics.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 COLORREF ColorToRGB(TColor color) {
     if (color < 0)
@@ -235,9 +239,50 @@ bool TBitmap::LoadFromHandle(HBITMAP source) {
     return true;
 }
 
+HBITMAP UnpackBitmap(const void *packed, std::size_t size) {
+    const auto *data = static_cast<const BYTE *>(packed);
+    if (!data || size < 4)
+        return nullptr;
+    const uLong expected = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uLong>(data[3]) << 24;
+    constexpr uLong kHeaders = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    if (expected < kHeaders || expected > (64u << 20))
+        return nullptr;
+    std::vector<BYTE> file(expected);
+    uLongf got = expected;
+    if (uncompress(file.data(), &got, data + 4, static_cast<uLong>(size - 4)) != Z_OK || got != expected)
+        return nullptr;
+    BITMAPFILEHEADER header;
+    std::memcpy(&header, file.data(), sizeof header);
+    if (header.bfType != 0x4D42 || header.bfOffBits < kHeaders || header.bfOffBits > expected)
+        return nullptr;
+    // The header and colour table, copied to aligned memory (they follow a 14-byte file header).
+    std::vector<DWORD> info((header.bfOffBits - sizeof header + sizeof(DWORD) - 1) / sizeof(DWORD));
+    std::memcpy(info.data(), file.data() + sizeof header, header.bfOffBits - sizeof header);
+    const auto *bitmapInfo = reinterpret_cast<const BITMAPINFO *>(info.data());
+    const BITMAPINFOHEADER &h = bitmapInfo->bmiHeader;
+    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biWidth > 65535 || h.biHeight == 0 || h.biHeight > 65535 ||
+        h.biHeight < -65535 || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+        (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32))
+        return nullptr;
+    const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const std::size_t bytes = stride * static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    if (bytes > expected - header.bfOffBits)
+        return nullptr;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits)
+        std::memcpy(bits, file.data() + header.bfOffBits, bytes);
+    return bitmap;
+}
+
 bool TBitmap::LoadFromResourceName(HINSTANCE instance, const char *name) {
-    TGdiHandle<HBITMAP> loaded(
-        static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    TGdiHandle<HBITMAP> loaded;
+    if (HRSRC packed = FindResourceA(instance, name, "ZBITMAP")) {
+        HGLOBAL data = LoadResource(instance, packed);
+        loaded.reset(UnpackBitmap(data ? LockResource(data) : nullptr, SizeofResource(instance, packed)));
+    } else {
+        loaded.reset(static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    }
     return loaded && LoadFromHandle(loaded.get());
 }
 

@@ -31,6 +31,11 @@ struct TFont {
     bool operator==(const TFont &) const = default;
 };
 
+// A bitmap as packed for a program file: the bitmap file's size (4 bytes, little-endian), then the file
+// deflated (zlib). Made into a DIB section of the file's format; null when the data is not a whole,
+// uncompressed bitmap file.
+HBITMAP UnpackBitmap(const void *packed, std::size_t size);
+
 class TBitmap;
 
 // Draws on a DC it does not own. Pen, brush and font are realised lazily and selected into
@@ -101,6 +106,8 @@ public:
     HBITMAP Handle() const { return bitmap_.get(); }
 
     void Assign(TBitmap *source);
+    // A bitmap resource: a packed one (type "ZBITMAP", see UnpackBitmap) where there is one, else a
+    // plain BITMAP.
     bool LoadFromResourceName(HINSTANCE instance, const char *name);
     bool LoadFromHandle(HBITMAP source);
 

@@ -1,7 +1,7 @@
 // The shell helpers under Windows: shortcuts made and read back through the shell, deletion, paths at
 // and over the length limit, the caller's COM state, and the error boxes.
 #include "../../components/QorMisc.h"
-#include "../../toolkit/FileCtrl.h"
+#include "../../toolkit/SysErrors.h"
 #include "../BoxCatcher.h"
 #include "../ImportPatch.h"
 
@@ -401,12 +401,13 @@ TEST(ReportErrorFallbackTest, NamesTheCodeOfTheFailedTextRequest) {
 
 // A Windows without English message texts: the English request fails as it does there, and the
 // reports fall back to the user's default language instead of showing the lookup's failure.
-using TFormatMessage = DWORD(WINAPI *)(DWORD, LPCVOID, DWORD, DWORD, LPSTR, DWORD, va_list *);
+// (The argument list is passed on untouched, so it is typed as an opaque pointer.)
+using TFormatMessage = DWORD(WINAPI *)(DWORD, LPCVOID, DWORD, DWORD, LPSTR, DWORD, void *);
 TFormatMessage realFormatMessage = nullptr;
 std::vector<DWORD> languagesAsked;
 
 DWORD WINAPI FormatMessageWithoutEnglish(DWORD flags, LPCVOID source, DWORD id, DWORD language, LPSTR buffer,
-                                         DWORD size, va_list *arguments) {
+                                         DWORD size, void *arguments) {
     languagesAsked.push_back(language);
     if (PRIMARYLANGID(language) == LANG_ENGLISH) {
         SetLastError(ERROR_MUI_FILE_NOT_FOUND);

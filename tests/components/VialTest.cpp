@@ -35,9 +35,10 @@ struct TSetupVial {
     TVial vial;
 };
 
-// The worked example drawn independently with the figures it gives: p 11, the column c, the glass
-// rectangle (0, 11, 57, 101) and the three reflections; bottom (0, 0, 64), surface (127, 127, 191).
-void DrawWorkedExample(TBitmap &out, int c) {
+// The installer's gauge drawn independently from its figures: rim height p 11, a navy column c pixels
+// high, the glass rectangle (0, 11, 57, 101) and the three white reflections; the bottom ellipse
+// (0, 0, 64) and the surface (127, 127, 191).
+void DrawSetupGauge(TBitmap &out, int c) {
     constexpr int w = kWidth, h = kHeight, p = 11;
     out.SetSize(w, h);
     HDC dc = out.Canvas()->Handle();
@@ -100,9 +101,9 @@ TEST(VialTest, NewGaugeHasItsInitialValues) {
     EXPECT_EQ(vial.PercentFilled(), 0.5);
 }
 
-// Every pixel of the installer's gauge at its four levels, against the figures of the worked example:
+// Every pixel of the installer's gauge at its four levels, against the gauge drawn from its figures:
 // the column is 22, 45, 67 and 90 pixels (from the unrounded 113 - 2 x 57 x 0.2, not from 2p).
-TEST(VialTest, WorkedExampleAtTheFourLevels) {
+TEST(VialTest, NavyColumnAtTheFourLevels) {
     const struct {
         double level;
         int c;
@@ -112,7 +113,7 @@ TEST(VialTest, WorkedExampleAtTheFourLevels) {
         TSetupVial gauge(k.level);
         TBitmap got, want;
         Render(gauge.vial, got);
-        DrawWorkedExample(want, k.c);
+        DrawSetupGauge(want, k.c);
         std::string first;
         EXPECT_EQ(Mismatches(got, want, first), 0) << first;
     }
@@ -214,7 +215,7 @@ TEST(VialTest, LevelAboveOneIsNotClamped) {
     EXPECT_EQ(a.Canvas()->Pixel(45, 16), RGB(0, 0, 128));
     EXPECT_EQ(b.Canvas()->Pixel(45, 16), RGB(127, 127, 191));
     TBitmap want;
-    DrawWorkedExample(want, 99);
+    DrawSetupGauge(want, 99);
     std::string first;
     EXPECT_EQ(Mismatches(a, want, first), 0) << first;
 }

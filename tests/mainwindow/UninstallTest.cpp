@@ -1,7 +1,7 @@
 // The uninstall entry in the registry, the switch on the command line and the batch file that deletes
 // the program after it has ended.
 #include "../../mainwindow/Uninstall.h"
-#include "../../toolkit/FileCtrl.h"
+#include "../../toolkit/SysErrors.h"
 #include "../ImportPatch.h"
 
 #include <shellapi.h>
