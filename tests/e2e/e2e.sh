@@ -1324,6 +1324,8 @@ Sound.wav:gone readme.txt:gone Corvane.exe:present folder:present batch:gone"
     local began=$SECONDS
     check "the batch gives up on the held program within its bound" "$left" "$(await_state "$left" 90)"
     echo "  (the batch gave up after about $((SECONDS - began)) s more)"
+    # The holder is ended as a Windows process: the next scenario must find the program free.
+    [[ $(head -n 1 "$work/hold.out") =~ ^held\ ([0-9]+) ]] && probe kill "${BASH_REMATCH[1]}" >/dev/null
     kill "$job" 2>/dev/null
     wait "$job" 2>/dev/null
     return 0

@@ -286,6 +286,16 @@ setup_cycle_steps() {
 # Texts that winprobe prints come in the ANSI code page, 1252 here.
 from_ansi() { iconv -f CP1252 -t UTF-8; }
 
+# exported_value KEY NAME: the value's line in reg's export, which is UTF-16 whatever the console's code
+# page (in which `reg query` prints, and which differs from one start to the next here).
+exported_value() {
+    local file="$work/export.reg"
+    rm -f "$file"
+    (cd / && winreg export "$1" 'C:\corvane-export.reg' /y) </dev/null >/dev/null 2>&1
+    mv "$(unix_path 'C:\corvane-export.reg')" "$file" 2>/dev/null || { echo "no export"; return; }
+    iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' | grep -F "\"$2\"="
+}
+
 # no_read_only_files DIR: the names of the read-only files in DIR, or nothing.
 no_read_only_files() { find "$1" -maxdepth 1 -type f ! -perm -u+w -printf '%f ' 2>/dev/null; }
 
@@ -309,7 +319,10 @@ setup_non_ascii_folder_steps() {
         { setup_shot setup-non-ascii-failed; return 1; }
     check "the four files arrived byte for byte" same "$(installed_files_match)"
     await_installed_calculator || return 1
-    check "the calculator's uninstall entry" "REG_SZ $PF_APP -u" "$(get_value "$ENTRY_KEY" UninstallString)"
+    local stored="$PF_APP -u"
+    stored=${stored//\\/\\\\}
+    check "the calculator's uninstall entry" "\"UninstallString\"=\"${stored//\"/\\\"}\"" \
+        "$(exported_value "$ENTRY_KEY" UninstallString)"
     check "the calculator ends" "exit 0" "$(tray_exit)" || return 1
     run_command non_ascii 'C:\windows\system32' "$PF_APP -u" || return 1
     check "the question" "Are You sure you wish to Uninstall Velmora Calculator" \

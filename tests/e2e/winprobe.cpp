@@ -415,7 +415,7 @@ int main(int argc, char **argv) {
             std::printf("cannot open (error %lu)\n", GetLastError());
             return 1;
         }
-        std::printf("held\n");
+        std::printf("held %lu\n", GetCurrentProcessId()); // its Windows process id, for `kill`
         Sleep(std::strtoul(a[1], nullptr, 10));
         CloseHandle(file);
         std::printf("released\n");
