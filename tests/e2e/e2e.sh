@@ -1102,13 +1102,14 @@ get_value() {
 
 key_exists() { (cd / && winreg query "$1") </dev/null >/dev/null 2>&1 && echo present || echo gone; }
 
-# install_program_files: the program and its companions (the help index too) in C:\Program Files\Corvane,
-# and a shortcut file on the desktop and in the Startup folder; the machine keys of an earlier run gone.
+# install_program_files: the program and its companions (the help index too) alone in a new
+# C:\Program Files\Corvane, and a shortcut file on the desktop and in the Startup folder; the machine keys
+# of an earlier run gone.
 install_program_files() {
     local dir from folder
     dir=$(unix_path "$PF_DIR")
     from=$(dirname "$exe")
-    mkdir -p "$dir" || return 1
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
     cp "$exe" "$dir/Corvane.exe" && cp "$from/Corvane.hlp" "$from/Sound.wav" "$from/readme.txt" "$dir/" || return 1
     echo index >"$dir/Corvane.GID"
     for folder in 0 7; do
