@@ -1,5 +1,9 @@
 #include "ModeBtn.h"
 
+#include "../toolkit/Accessible.h"
+
+#include <oleacc.h>
+
 #include <algorithm>
 
 TModeButton::TModeButton(TComponent *owner) : TGraphicControl(owner), glyph_(new TBitmap) {
@@ -26,13 +30,30 @@ void TModeButton::SetGlyphNum(int value) {
 }
 
 void TModeButton::SetCurrentGlyph(int value) {
+    const String before = AccessibleName();
     currentGlyph_ = value;
     DrawFace();
+    // Nothing else tells a screen reader that a windowless key now means something else.
+    if (AccessibleName() != before)
+        NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
 }
 
 void TModeButton::SetDown(bool value) {
+    const bool changed = down_ != value;
     down_ = value;
     DrawFace();
+    if (changed)
+        NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
+}
+
+String TModeButton::AccessibleName() const {
+    const std::size_t face = static_cast<std::size_t>(currentGlyph_ > 0 ? currentGlyph_ - 1 : 0);
+    return face < FaceNames.size() ? FaceNames[face] : FaceNames.empty() ? Name : FaceNames.back();
+}
+
+bool TModeButton::DoAccessibleDefaultAction() {
+    Click();
+    return true;
 }
 
 void TModeButton::Paint() { DrawFace(); }

@@ -3,6 +3,8 @@
 // with a pressed look that the mouse and the program can switch.
 #include "../toolkit/Controls.h"
 
+#include <vector>
+
 class TModeButton : public TGraphicControl {
 public:
     explicit TModeButton(TComponent *owner);
@@ -27,6 +29,18 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
+
+    // For a screen reader: each face's meaning in words (the last one stands for faces beyond the
+    // list) and the computer key that presses the key. A push button whose default action presses
+    // it, pressed while it is down.
+    std::vector<String> FaceNames;
+    String Shortcut;
+    long AccessibleRole() const override { return 43; } // ROLE_SYSTEM_PUSHBUTTON
+    String AccessibleName() const override;
+    String AccessibleShortcut() const override { return Shortcut; }
+    String AccessibleDefaultAction() const override { return "Press"; }
+    long AccessibleState() const override { return down_ ? 0x8 : 0; } // STATE_SYSTEM_PRESSED
+    bool DoAccessibleDefaultAction() override;
 
 private:
     void DrawFace();

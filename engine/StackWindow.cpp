@@ -1,5 +1,7 @@
 #include "StackWindow.h"
 
+#include "../toolkit/Accessible.h"
+
 namespace {
 
 class TSystemBeeper : public IBeeper {
@@ -47,7 +49,7 @@ void TStackWindow::Redraw() {
     c->Font = Font;
     if (Parent() && Stack) {
         c->TextAt(TextLeft, h - XLineFromBottom, LineText(0));
-        for (int i = 1; h - XLineFromBottom - LineHeight * i >= 0 && i <= MaxLevelsAboveX; ++i)
+        for (int i = 1; i <= LevelsShown(); ++i)
             c->TextAt(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
     }
     // A sunken frame: shadow on the left and top, highlight on the right and bottom.
@@ -56,4 +58,22 @@ void TStackWindow::Redraw() {
     TCanvasLock lock(this);
     if (lock.Ok())
         Canvas()->Draw(0, 0, picture);
+
+    if (!Parent() || !Stack)
+        return;
+    String shown = LineText(0);
+    for (int i = 1; i <= LevelsShown(); ++i)
+        shown += "\n" + LineText(i);
+    if (shown != announced_) {
+        announced_ = shown;
+        for (DWORD event : {DWORD{EVENT_OBJECT_NAMECHANGE}, DWORD{EVENT_OBJECT_VALUECHANGE}, DWORD{0x8019}})
+            NotifyAccessible(event, this); // 0x8019: EVENT_OBJECT_LIVEREGIONCHANGED
+    }
+}
+
+int TStackWindow::LevelsShown() const {
+    int levels = 0;
+    while (levels < MaxLevelsAboveX && Height() - XLineFromBottom - LineHeight * (levels + 1) >= 0)
+        ++levels;
+    return levels;
 }

@@ -22,4 +22,18 @@ public:
 
     // The text of the line at depth (0 = X) as it is drawn.
     String LineText(int depth) const;
+    // How many lines above X the control's height shows.
+    int LevelsShown() const;
+
+    // For a screen reader: static text whose name and value are the X line as shown, its children
+    // the lines above it. Every change of what it shows is announced (name, value and live region
+    // changed), so the new X is read out without the focus moving.
+    long AccessibleRole() const override { return 41; } // ROLE_SYSTEM_STATICTEXT
+    String AccessibleName() const override { return LineText(0); }
+    String AccessibleValue() const override { return LineText(0); }
+    int AccessibleItemCount() const override { return LevelsShown(); }
+    String AccessibleItemName(int index) const override { return LineText(index + 1); }
+
+private:
+    String announced_; // the lines last announced
 };

@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Accessible.h"
+
 #include "Forms.h"
 
 #include <algorithm>
@@ -410,7 +412,15 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (RunAccessibleDefaultAction(this, msg, wParam))
+        return 0;
     switch (msg) {
+    case WM_GETOBJECT:
+        // A screen reader asks for the client area: the windowless controls are listed in it.
+        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
+            if (const LRESULT object = AccessibleClientObject(this, wParam))
+                return object;
+        break;
     case WM_PAINT:
         PaintHandler();
         return 0;

@@ -76,6 +76,20 @@ public:
     virtual void MouseUp(TMouseButton, TShiftState, int, int) {}
     virtual void Click();
 
+    // ---- What a screen reader is told of a windowless control (see Accessible.h) ----
+    // The role (ROLE_SYSTEM_*); 0, the base's: the control is not shown to a screen reader.
+    virtual long AccessibleRole() const { return 0; }
+    virtual String AccessibleName() const { return String(); }
+    virtual String AccessibleValue() const { return String(); }
+    virtual String AccessibleShortcut() const { return String(); }
+    virtual String AccessibleDefaultAction() const { return String(); }
+    virtual long AccessibleState() const { return 0; }
+    // Does what the default action says; false when there is none.
+    virtual bool DoAccessibleDefaultAction() { return false; }
+    // Simple children (the lines of a display): how many, and the name of each, from 0.
+    virtual int AccessibleItemCount() const { return 0; }
+    virtual String AccessibleItemName(int) const { return String(); }
+
     TColor Color = clBtnFace;
     TFont Font;
     TPopupMenu *PopupMenu = nullptr;

@@ -84,6 +84,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <oleacc.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -239,6 +240,92 @@ bool ClipboardText(std::string &text) {
     return found;
 }
 
+
+// ---- What a screen reader reads: the accessible objects of a window, from outside its process ----
+
+// IAccessible's identifier, defined here: mingw's uuid and oleacc libraries both define the symbol.
+const IID kAccessibleIid = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+std::string Utf8(BSTR text) {
+    if (!text)
+        return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    SysFreeString(text);
+    return out;
+}
+
+VARIANT ChildId(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// role|name|value|shortcut|default action|state|left top width height
+std::string Describe(IAccessible *acc, long id) {
+    const VARIANT child = ChildId(id);
+    BSTR name = nullptr, value = nullptr, shortcut = nullptr, action = nullptr;
+    VARIANT role, state;
+    VariantInit(&role);
+    VariantInit(&state);
+    acc->get_accName(child, &name);
+    acc->get_accValue(child, &value);
+    acc->get_accKeyboardShortcut(child, &shortcut);
+    acc->get_accDefaultAction(child, &action);
+    acc->get_accRole(child, &role);
+    acc->get_accState(child, &state);
+    long l = 0, t = 0, w = 0, h = 0;
+    acc->accLocation(&l, &t, &w, &h, child);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "|%ld|%ld %ld %ld %ld", state.vt == VT_I4 ? state.lVal : -1L, l, t, w, h);
+    return std::to_string(role.vt == VT_I4 ? role.lVal : -1L) + "|" + Utf8(name) + "|" + Utf8(value) + "|" +
+           Utf8(shortcut) + "|" + Utf8(action) + tail;
+}
+
+// The children of a window's client object as full objects (simple children are left out).
+std::vector<IAccessible *> AccessibleKids(HWND wnd, IAccessible **client) {
+    std::vector<IAccessible *> kids;
+    *client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), kAccessibleIid,
+                                          reinterpret_cast<void **>(client))) ||
+        !*client)
+        return kids;
+    long count = 0;
+    (*client)->get_accChildCount(&count);
+    std::vector<VARIANT> children(count > 0 ? count : 0);
+    long got = 0;
+    if (count > 0)
+        AccessibleChildren(*client, 0, count, children.data(), &got);
+    for (long i = 0; i < got; ++i) {
+        IAccessible *kid = nullptr;
+        if (children[i].vt == VT_DISPATCH && children[i].pdispVal) {
+            children[i].pdispVal->QueryInterface(kAccessibleIid, reinterpret_cast<void **>(&kid));
+            children[i].pdispVal->Release();
+        }
+        if (kid)
+            kids.push_back(kid);
+    }
+    return kids;
+}
+
+void CALLBACK HeardEvent(HWINEVENTHOOK, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD) {
+    IAccessible *acc = nullptr;
+    VARIANT id;
+    VariantInit(&id);
+    std::string name = "?";
+    if (SUCCEEDED(AccessibleObjectFromEvent(wnd, object, child, &acc, &id)) && acc) {
+        BSTR text = nullptr;
+        acc->get_accName(id, &text);
+        name = Utf8(text);
+        acc->Release();
+    }
+    std::printf("%04lx|%ld|%s\n", event, static_cast<long>(child), name.c_str());
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: winprobe client|origin|rect|exists|pid|hide|show <class> <title>\n"
                          "       winprobe wait|waitgone <class> <title> <ms>\n"
@@ -253,7 +340,9 @@ int Usage() {
                          "       winprobe defbutton <caption> | special <csidl> | hold <path> <ms> [read]\n"
                          "       winprobe waitexit <pid> <ms> | waitactive <class> <title> <ms>\n"
                          "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
-                         "       winprobe clipboard [<ms>] | emptyclipboard | procs <file name>\n");
+                         "       winprobe clipboard [<ms>] | emptyclipboard | procs <file name>\n"
+                         "       winprobe acctree <class> <title> | accdo <class> <title> <name>\n"
+                         "       winprobe acclisten <class> <title> <ms>\n");
     return 2;
 }
 
@@ -728,6 +817,62 @@ int main(int argc, char **argv) {
             return 1;
         }
         return AwaitWindow(pi, a[1], a[2], std::strtoul(a[3], nullptr, 10));
+    }
+    if ((cmd == "acctree" && n == 2) || (cmd == "accdo" && n == 3) || (cmd == "acclisten" && n == 3)) {
+        HWND wnd = FindWindowA(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        CoInitialize(nullptr);
+        if (cmd == "acclisten") { // the window's process's events, out of context, for a time
+            DWORD pid = 0;
+            GetWindowThreadProcessId(wnd, &pid);
+            HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, 0x8019, nullptr, HeardEvent, pid, 0,
+                                                 WINEVENT_OUTOFCONTEXT);
+            std::printf(hook ? "listening\n" : "no hook\n");
+            const DWORD end = GetTickCount() + std::strtoul(a[2], nullptr, 10);
+            for (DWORD now = GetTickCount(); hook && now < end; now = GetTickCount()) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+            }
+            if (hook)
+                UnhookWinEvent(hook);
+            std::printf("end\n");
+            return 0;
+        }
+        IAccessible *client = nullptr;
+        const std::vector<IAccessible *> kids = AccessibleKids(wnd, &client);
+        if (!client)
+            return NotFound();
+        int result = 0;
+        if (cmd == "acctree") {
+            std::printf("%s\n", Describe(client, CHILDID_SELF).c_str());
+            for (IAccessible *kid : kids) {
+                std::printf("  %s\n", Describe(kid, CHILDID_SELF).c_str());
+                long items = 0;
+                kid->get_accChildCount(&items);
+                for (long i = 1; i <= items; ++i)
+                    std::printf("    %s\n", Describe(kid, i).c_str());
+            }
+        } else { // accdo: the default action of the child of that name
+            result = 1;
+            for (IAccessible *kid : kids) {
+                BSTR name = nullptr;
+                kid->get_accName(ChildId(CHILDID_SELF), &name);
+                if (result && Utf8(name) == a[2]) {
+                    const HRESULT hr = kid->accDoDefaultAction(ChildId(CHILDID_SELF));
+                    std::printf(SUCCEEDED(hr) ? "done\n" : "refused %08lx\n", static_cast<unsigned long>(hr));
+                    result = SUCCEEDED(hr) ? 0 : 1;
+                }
+            }
+            if (result)
+                std::printf("no such child\n");
+        }
+        for (IAccessible *kid : kids)
+            kid->Release();
+        client->Release();
+        return result;
     }
     if (cmd == "procs" && n == 1) { // how many processes run the program of that file name
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -1,0 +1,388 @@
+#include "Accessible.h"
+
+#include "SystemLibrary.h"
+
+#include <oleacc.h>
+
+#include <vector>
+
+namespace {
+
+// The published identifiers, defined here so that the programs do not carry the system's whole table.
+const IID kUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID kDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID kAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+// The default action runs from the message loop, not inside the screen reader's call: a key's action
+// may open a modal dialog, which would hold the caller until it closes.
+const UINT kDoDefaultAction = RegisterWindowMessageA("TWinControl.AccessibleDefaultAction");
+
+std::vector<TControl *> Listed(const TWinControl *window) {
+    std::vector<TControl *> listed;
+    if (window)
+        for (TControl *control : window->Controls())
+            if (!control->IsWindowed() && control->Visible() && control->AccessibleRole() != 0)
+                listed.push_back(control);
+    return listed;
+}
+
+// oleacc and oleaut32 are bound when a screen reader first asks: a program linked to them would load
+// them at every start.
+BSTR AllocString(const wchar_t *text, UINT length) {
+    using TSysAllocStringLen = BSTR(WINAPI *)(const OLECHAR *, UINT);
+    static const auto allocate = SystemFunction<TSysAllocStringLen>("oleaut32.dll", "SysAllocStringLen");
+    return allocate ? allocate(text, length) : nullptr;
+}
+
+void Empty(VARIANT *v) {
+    v->vt = VT_EMPTY; // what VariantInit does
+}
+
+BSTR Text(const String &text) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    BSTR result = AllocString(nullptr, static_cast<UINT>(n > 0 ? n : 0));
+    if (result && n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result, n);
+    return result;
+}
+
+HRESULT Answer(const String &text, BSTR *out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (text.empty())
+        return S_FALSE;
+    *out = Text(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// One object: the client area of a window (Child 0) or one of its listed windowless controls.
+class TAccessibleObject final : public IAccessible {
+public:
+    TAccessibleObject(HWND wnd, long child) : wnd_(wnd), child_(child) {}
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **out) override {
+        if (!out)
+            return E_POINTER;
+        if (IsEqualIID(riid, kUnknown) || IsEqualIID(riid, kDispatch) || IsEqualIID(riid, kAccessible)) {
+            *out = static_cast<IAccessible *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&refs_);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IDispatch: screen readers call IAccessible directly.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
+        if (count)
+            *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *,
+                                     UINT *) override {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        if (!Window())
+            return E_FAIL;
+        if (child_ == 0) {
+            using TFromWindow = HRESULT(WINAPI *)(HWND, DWORD, REFIID, void **);
+            static const auto fromWindow = SystemFunction<TFromWindow>("oleacc.dll", "AccessibleObjectFromWindow");
+            return fromWindow ? fromWindow(wnd_, static_cast<DWORD>(OBJID_WINDOW), kDispatch,
+                                           reinterpret_cast<void **>(parent))
+                              : E_FAIL;
+        }
+        *parent = new TAccessibleObject(wnd_, 0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        TWinControl *window = Window();
+        if (!window)
+            return E_FAIL;
+        if (child_ == 0)
+            *count = static_cast<long>(Listed(window).size());
+        else if (TControl *control = Control())
+            *count = control->AccessibleItemCount();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!Window())
+            return E_FAIL;
+        if (child.vt != VT_I4)
+            return E_INVALIDARG;
+        if (child_ == 0 && child.lVal >= 1 && child.lVal <= static_cast<long>(Listed(Window()).size())) {
+            *out = new TAccessibleObject(wnd_, child.lVal);
+            return S_OK;
+        }
+        return Target(child).Known() ? S_FALSE : E_INVALIDARG; // a simple child has no object
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override {
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return Fail(name);
+        if (!t.control) {
+            const int n = GetWindowTextLengthW(wnd_);
+            std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+            GetWindowTextW(wnd_, text.data(), n + 1);
+            if (!name)
+                return E_POINTER;
+            *name = n > 0 ? AllocString(text.data(), static_cast<UINT>(n)) : nullptr;
+            return *name ? S_OK : S_FALSE;
+        }
+        return Answer(t.item ? t.control->AccessibleItemName(t.item - 1) : t.control->AccessibleName(), name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override {
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return Fail(value);
+        return Answer(t.control && !t.item ? t.control->AccessibleValue() : String(), value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *text) override {
+        return Target(child).Known() ? Answer(String(), text) : Fail(text);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override {
+        const TTarget t = Target(child);
+        if (!role)
+            return E_POINTER;
+        Empty(role);
+        if (!t.Known())
+            return E_INVALIDARG;
+        role->vt = VT_I4;
+        role->lVal = !t.control ? ROLE_SYSTEM_CLIENT : t.item ? ROLE_SYSTEM_STATICTEXT : t.control->AccessibleRole();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override {
+        const TTarget t = Target(child);
+        if (!state)
+            return E_POINTER;
+        Empty(state);
+        if (!t.Known())
+            return E_INVALIDARG;
+        state->vt = VT_I4;
+        state->lVal = !t.control ? (GetFocus() == wnd_ ? STATE_SYSTEM_FOCUSED : 0) | STATE_SYSTEM_FOCUSABLE
+                      : t.item   ? STATE_SYSTEM_READONLY
+                                 : t.control->AccessibleState();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override {
+        return Target(child).Known() ? Answer(String(), help) : Fail(help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override {
+        if (file)
+            *file = nullptr;
+        if (topic)
+            *topic = 0;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override {
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return Fail(shortcut);
+        return Answer(t.control && !t.item ? t.control->AccessibleShortcut() : String(), shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override {
+        if (!focus)
+            return E_POINTER;
+        Empty(focus);
+        if (child_ == 0 && GetFocus() == wnd_) {
+            focus->vt = VT_I4;
+            focus->lVal = CHILDID_SELF;
+            return S_OK;
+        }
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override {
+        if (!selection)
+            return E_POINTER;
+        Empty(selection);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override {
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return Fail(action);
+        return Answer(t.control && !t.item ? t.control->AccessibleDefaultAction() : String(), action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height, VARIANT child) override {
+        if (!left || !top || !width || !height)
+            return E_POINTER;
+        *left = *top = *width = *height = 0;
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return E_INVALIDARG;
+        RECT r{};
+        if (t.control)
+            r = t.control->BoundsRect().ToRECT();
+        else
+            GetClientRect(wnd_, &r);
+        POINT origin{r.left, r.top};
+        ClientToScreen(wnd_, &origin);
+        *left = origin.x;
+        *top = origin.y;
+        *width = r.right - r.left;
+        *height = r.bottom - r.top;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT *end) override {
+        if (end)
+            Empty(end);
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *hit) override {
+        if (!hit)
+            return E_POINTER;
+        Empty(hit);
+        TWinControl *window = Window();
+        if (!window)
+            return E_FAIL;
+        POINT p{x, y};
+        ScreenToClient(wnd_, &p);
+        RECT client{};
+        GetClientRect(wnd_, &client);
+        if (child_ != 0) {
+            TControl *control = Control();
+            const RECT r = control ? control->BoundsRect().ToRECT() : RECT{};
+            if (!control || !PtInRect(&r, p))
+                return S_FALSE;
+            hit->vt = VT_I4;
+            hit->lVal = CHILDID_SELF;
+            return S_OK;
+        }
+        if (!PtInRect(&client, p))
+            return S_FALSE;
+        const std::vector<TControl *> listed = Listed(window);
+        for (std::size_t i = listed.size(); i-- > 0;) { // the topmost first
+            const RECT r = listed[i]->BoundsRect().ToRECT();
+            if (PtInRect(&r, p)) {
+                hit->vt = VT_DISPATCH;
+                hit->pdispVal = new TAccessibleObject(wnd_, static_cast<long>(i + 1));
+                return S_OK;
+            }
+        }
+        hit->vt = VT_I4;
+        hit->lVal = CHILDID_SELF;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        const TTarget t = Target(child);
+        if (!t.Known())
+            return E_INVALIDARG;
+        if (!t.control || t.item || t.control->AccessibleDefaultAction().empty())
+            return DISP_E_MEMBERNOTFOUND;
+        PostMessageA(wnd_, kDoDefaultAction, static_cast<WPARAM>(AccessibleChildId(t.control)), 0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    ~TAccessibleObject() = default;
+
+    // What a call is about: the window's client area (control null), a control, or an item of it.
+    struct TTarget {
+        bool known = false;
+        TControl *control = nullptr;
+        int item = 0; // 1 and up: the control's items
+        bool Known() const { return known; }
+    };
+
+    TWinControl *Window() const { return IsWindow(wnd_) ? FindControl(wnd_) : nullptr; }
+    TControl *Control() const {
+        const std::vector<TControl *> listed = Listed(Window());
+        return child_ >= 1 && child_ <= static_cast<long>(listed.size()) ? listed[child_ - 1] : nullptr;
+    }
+    // On the client object a child number names a control; on a control's object, an item.
+    TTarget Target(const VARIANT &child) const {
+        TTarget t;
+        if (child.vt != VT_I4 || !Window())
+            return t;
+        const long id = child.lVal;
+        if (child_ == 0) {
+            const std::vector<TControl *> listed = Listed(Window());
+            if (id == CHILDID_SELF) {
+                t.known = true;
+            } else if (id >= 1 && id <= static_cast<long>(listed.size())) {
+                t.known = true;
+                t.control = listed[id - 1];
+            }
+            return t;
+        }
+        t.control = Control();
+        t.known = t.control && id >= 0 && id <= t.control->AccessibleItemCount();
+        t.item = static_cast<int>(id);
+        return t;
+    }
+    static HRESULT Fail(BSTR *out) {
+        if (out)
+            *out = nullptr;
+        return E_INVALIDARG;
+    }
+
+    LONG refs_ = 1;
+    HWND wnd_;
+    long child_;
+};
+
+} // namespace
+
+LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
+    if (Listed(control).empty())
+        return 0;
+    // The object is handed over through COM; the thread joins it once, for the program's life.
+    static const bool com = SUCCEEDED(CoInitialize(nullptr));
+    (void)com;
+    using TLresultFromObject = LRESULT(WINAPI *)(REFIID, WPARAM, LPUNKNOWN);
+    static const auto fromObject = SystemFunction<TLresultFromObject>("oleacc.dll", "LresultFromObject");
+    if (!fromObject)
+        return 0;
+    TAccessibleObject *object = new TAccessibleObject(control->Handle(), 0);
+    const LRESULT result = fromObject(kAccessible, wParam, object);
+    object->Release();
+    return result > 0 ? result : 0;
+}
+
+bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam) {
+    if (msg != kDoDefaultAction)
+        return false;
+    const std::vector<TControl *> listed = Listed(control);
+    if (wParam >= 1 && wParam <= listed.size())
+        listed[wParam - 1]->DoAccessibleDefaultAction();
+    return true;
+}
+
+long AccessibleChildId(const TControl *control) {
+    const std::vector<TControl *> listed = Listed(control ? control->Parent() : nullptr);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i] == control)
+            return static_cast<long>(i + 1);
+    return 0;
+}
+
+void NotifyAccessible(DWORD event, const TControl *control) {
+    const long id = AccessibleChildId(control);
+    if (id != 0 && control->Parent()->HandleAllocated())
+        NotifyWinEvent(event, control->Parent()->Handle(), OBJID_CLIENT, id);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What a screen reader sees of the controls we draw ourselves. A window's client object (the answer
+// to WM_GETOBJECT with OBJID_CLIENT) lists its visible windowless controls that describe themselves
+// (TControl::Accessible*), each as an object of one shared class; a control's items (the lines of a
+// display) are that object's simple children. The objects hold only the window and the child's number
+// and look the control up at every call, so a screen reader that keeps one after the window has gone
+// gets an error, never a dangling control. Made on request only: without a screen reader nothing of
+// this runs.
+#include "Controls.h"
+
+// The answer to WM_GETOBJECT for the client object of control's window; 0 (let the system answer)
+// when no windowless child describes itself or the object cannot be handed over.
+LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam);
+
+// Runs the default action that a screen reader asked for (posted by the object, see Accessible.cpp);
+// false when msg is another message.
+bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam);
+
+// The child number under which a screen reader knows control in its parent's client object (1 and
+// up), or 0 when it is not listed.
+long AccessibleChildId(const TControl *control);
+
+// Raises a WinEvent (EVENT_OBJECT_NAMECHANGE, ...) for control: nothing raises them for windowless
+// controls otherwise. Nothing happens while the control is not listed or has no window.
+void NotifyAccessible(DWORD event, const TControl *control);
