@@ -84,6 +84,10 @@ void TModeButton::DrawFace() {
         return;
     }
     TCanvas *c = Canvas();
+    if (HighContrast()) {
+        DrawFlat();
+        return;
+    }
     if (down_) {
         c->Pen.Color = clBlack;
         c->Pen.Width = 1;
@@ -95,6 +99,31 @@ void TModeButton::DrawFace() {
     const int w = glyph_->Width() / std::max(glyphNum_, 1), h = glyph_->Height(), d = down_ ? 1 : 0;
     const int left = w * (currentGlyph_ - 1);
     c->CopyRect(Rect(d, d, w, h), *glyph_->Canvas(), Rect(left, 0, left + w - d, h - d));
+}
+
+// High contrast: no picture, the system's button colours (highlight while pressed), a frame and the
+// face's legend as text.
+void TModeButton::DrawFlat() {
+    TCanvas *c = Canvas();
+    const TColor back = down_ ? SystemColor(COLOR_HIGHLIGHT) : clBtnFace;
+    const TColor text = down_ ? SystemColor(COLOR_HIGHLIGHTTEXT) : SystemColor(COLOR_BTNTEXT);
+    c->Brush.Color = back;
+    c->Brush.Style = TBrushStyle::bsSolid;
+    c->Pen.Color = text;
+    c->Pen.Width = 1;
+    c->Rectangle(0, 0, Width(), Height());
+    const std::size_t face = static_cast<std::size_t>(currentGlyph_ > 0 ? currentGlyph_ - 1 : 0);
+    const String legend = face < FaceLegends.size() ? FaceLegends[face]
+                          : FaceLegends.empty()      ? AccessibleName()
+                                                     : FaceLegends.back();
+    HDC dc = c->Handle();
+    TGdiHandle<HFONT> font(CreateFontHandle(Parent()->Font));
+    TSelection selected(dc, font.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(text));
+    RECT r{1, 1, Width() - 1, Height() - 1};
+    DrawTextA(dc, legend.c_str(), static_cast<int>(legend.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void TModeButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

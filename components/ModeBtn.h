@@ -35,6 +35,9 @@ public:
     // it, pressed while it is down.
     std::vector<String> FaceNames;
     String Shortcut;
+    // Each face's legend as text, drawn in high contrast instead of the picture (the name where
+    // there is none).
+    std::vector<String> FaceLegends;
     long AccessibleRole() const override { return 43; } // ROLE_SYSTEM_PUSHBUTTON
     String AccessibleName() const override;
     String AccessibleShortcut() const override { return Shortcut; }
@@ -44,6 +47,7 @@ public:
 
 private:
     void DrawFace();
+    void DrawFlat();
     void FitStrip();
 
     int glyphNum_ = 1;

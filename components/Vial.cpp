@@ -1,5 +1,9 @@
 #include "Vial.h"
 
+#include "../toolkit/Accessible.h"
+
+#include <string>
+
 namespace {
 
 // Products are formed in extended precision and truncated toward zero, as the pixel places are defined.
@@ -26,8 +30,16 @@ TColor Join(const TChannels &c) {
 TVial::TVial(TComponent *owner) : TGraphicControl(owner) {}
 
 void TVial::SetPercentFilled(double value) {
+    const String before = AccessibleValue();
     percentFilled_ = value;
     Draw();
+    if (AccessibleValue() != before)
+        NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
+}
+
+String TVial::AccessibleValue() const {
+    const double percent = percentFilled_ * 100 + 0.5;
+    return std::to_string(percent > 0 ? static_cast<long>(percent) : 0L) + " %";
 }
 
 void TVial::SetPerspective(double value) {
@@ -58,6 +70,17 @@ void TVial::Draw() {
     const int c = Trunc((h - 2 * wp) * percentFilled_);
     const TChannels liquid = Split(liquidColor_);
     TCanvas *canvas = Canvas();
+    if (HighContrast()) { // flat: the glass framed in the window's text colour, the liquid highlighted
+        canvas->Pen.Color = clWindowText;
+        canvas->Pen.Width = 1;
+        canvas->Brush.Style = TBrushStyle::bsSolid;
+        canvas->Brush.Color = clWindow;
+        canvas->Rectangle(0, 0, w, h);
+        canvas->Brush.Color = SystemColor(COLOR_HIGHLIGHT);
+        if (c > 0)
+            canvas->Rectangle(0, h - p - c, w, h);
+        return;
+    }
 
     // The liquid: its side, the bottom seen through it (half as bright), its surface (half way to white).
     canvas->Pen.Color = clBlack;

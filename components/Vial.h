@@ -24,6 +24,11 @@ public:
 
     void Paint() override;
 
+    // For a screen reader: a progress bar whose value is the level in percent ("75 %").
+    long AccessibleRole() const override { return 48; } // ROLE_SYSTEM_PROGRESSBAR
+    String AccessibleName() const override { return "Installation progress"; }
+    String AccessibleValue() const override;
+
 private:
     void Draw();
 

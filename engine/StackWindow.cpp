@@ -43,10 +43,14 @@ void TStackWindow::Redraw() {
     TBitmap picture;
     picture.SetSize(w, h);
     TCanvas *c = picture.Canvas();
-    c->Pen.Color = Color;
-    c->Brush.Color = Color;
+    // High contrast: the system's window colours instead of the chosen ones.
+    const bool plain = HighContrast();
+    c->Pen.Color = plain ? clWindow : Color;
+    c->Brush.Color = plain ? clWindow : Color;
     c->Rectangle(1, 1, w - 1, h - 1);
     c->Font = Font;
+    if (plain)
+        c->Font.Color = clWindowText;
     if (Parent() && Stack) {
         c->TextAt(TextLeft, h - XLineFromBottom, LineText(0));
         for (int i = 1; i <= LevelsShown(); ++i)

@@ -19,39 +19,40 @@ struct TKeyRow {
     const char *Strip; // bitmap resource
     const char *FaceNames[3]; // each face's meaning in words, for a screen reader
     const char *Shortcut;     // the computer key that presses it
+    const char *Legends[3];   // each face's legend as text, drawn in high contrast
 };
 
 const TKeyRow kKeys[] = {
-    {&TfCVMain::Log, "Log", 16, 16, 33, 25, 2, "KEY_LOG", {"Common logarithm", "Ten to the power of X"}, "\\"},
-    {&TfCVMain::Inverse, "Inverse", 56, 16, 33, 25, 2, "KEY_INVERSE", {"Reciprocal", "Y to the power of X"}, "Scroll Lock"},
-    {&TfCVMain::Root, "Root", 96, 16, 33, 25, 2, "KEY_ROOT", {"Square root", "Square"}, "Pause"},
-    {&TfCVMain::SIN, "SIN", 16, 64, 33, 25, 2, "KEY_SIN", {"Sine", "Arc sine"}, "Insert"},
-    {&TfCVMain::COS, "COS", 56, 64, 33, 25, 2, "KEY_COS", {"Cosine", "Arc cosine"}, "Home"},
-    {&TfCVMain::TAN, "TAN", 96, 64, 33, 25, 2, "KEY_TAN", {"Tangent", "Arc tangent"}, "Page Up"},
-    {&TfCVMain::Ln, "Ln", 16, 96, 33, 25, 2, "KEY_LN", {"Natural logarithm", "E to the power of X"}, "Delete"},
-    {&TfCVMain::Neg, "Neg", 56, 96, 33, 25, 2, "KEY_NEG", {"Change sign", "Pi"}, "End"},
-    {&TfCVMain::Exp, "Exp", 96, 96, 33, 25, 2, "KEY_EXP", {"Exponent", "Factorial"}, "Page Down"},
-    {&TfCVMain::Exchange, "Exchange", 56, 160, 33, 25, 2, "KEY_EXCHANGE", {"Exchange X and Y", "Last X"}, "Up"},
-    {&TfCVMain::Store, "Store", 16, 192, 33, 25, 1, "KEY_STORE", {"Store to memory"}, "Left"},
-    {&TfCVMain::PopOff, "PopOff", 56, 192, 33, 25, 1, "KEY_POPOFF", {"Drop X"}, "Down"},
-    {&TfCVMain::Recall, "Recall", 96, 192, 33, 25, 1, "KEY_RECALL", {"Recall from memory"}, "Right"},
-    {&TfCVMain::NumLock, "NumLock", 152, 64, 33, 25, 3, "KEY_NUMLOCK", {"Second functions", "Second functions", "First functions"}, "Num Lock"},
-    {&TfCVMain::Divide, "Divide", 192, 64, 33, 25, 2, "KEY_DIVIDE", {"Divide", "On top"}, "/"},
-    {&TfCVMain::Multiply, "Multiply", 232, 64, 33, 25, 1, "KEY_MULTIPLY", {"Multiply"}, "*"},
-    {&TfCVMain::Subtract, "Subtract", 272, 64, 33, 25, 2, "KEY_SUBTRACT", {"Minus", "Window size"}, "-"},
-    {&TfCVMain::Seven, "Seven", 152, 96, 33, 25, 1, "KEY_SEVEN", {"Seven"}, "7"},
-    {&TfCVMain::Eight, "Eight", 192, 96, 33, 25, 1, "KEY_EIGHT", {"Eight"}, "8"},
-    {&TfCVMain::Nine, "Nine", 232, 96, 33, 25, 1, "KEY_NINE", {"Nine"}, "9"},
-    {&TfCVMain::Add, "Add", 272, 96, 33, 57, 2, "KEY_ADD", {"Plus", "Options"}, "+"},
-    {&TfCVMain::Four, "Four", 152, 128, 33, 25, 1, "KEY_FOUR", {"Four"}, "4"},
-    {&TfCVMain::Five, "Five", 192, 128, 33, 25, 1, "KEY_FIVE", {"Five"}, "5"},
-    {&TfCVMain::Six, "Six", 232, 128, 33, 25, 1, "KEY_SIX", {"Six"}, "6"},
-    {&TfCVMain::Three, "Three", 232, 160, 33, 25, 1, "KEY_THREE", {"Three"}, "3"},
-    {&TfCVMain::Two, "Two", 192, 160, 33, 25, 1, "KEY_TWO", {"Two"}, "2"},
-    {&TfCVMain::One, "One", 152, 160, 33, 25, 1, "KEY_ONE", {"One"}, "1"},
-    {&TfCVMain::Enter, "Enter", 272, 160, 33, 57, 2, "KEY_ENTER", {"Enter", "About"}, "Enter"},
-    {&TfCVMain::Zero, "Zero", 152, 192, 73, 25, 2, "KEY_ZERO", {"Zero", "Help"}, "0"},
-    {&TfCVMain::Decimal, "Decimal", 232, 192, 33, 25, 1, "KEY_DECIMAL", {"Decimal point"}, "."},
+    {&TfCVMain::Log, "Log", 16, 16, 33, 25, 2, "KEY_LOG", {"Common logarithm", "Ten to the power of X"}, "\\", {"LOG", "10^x"}},
+    {&TfCVMain::Inverse, "Inverse", 56, 16, 33, 25, 2, "KEY_INVERSE", {"Reciprocal", "Y to the power of X"}, "Scroll Lock", {"1/x", "y^x"}},
+    {&TfCVMain::Root, "Root", 96, 16, 33, 25, 2, "KEY_ROOT", {"Square root", "Square"}, "Pause", {"SQRT", "x^2"}},
+    {&TfCVMain::SIN, "SIN", 16, 64, 33, 25, 2, "KEY_SIN", {"Sine", "Arc sine"}, "Insert", {"SIN", "ASIN"}},
+    {&TfCVMain::COS, "COS", 56, 64, 33, 25, 2, "KEY_COS", {"Cosine", "Arc cosine"}, "Home", {"COS", "ACOS"}},
+    {&TfCVMain::TAN, "TAN", 96, 64, 33, 25, 2, "KEY_TAN", {"Tangent", "Arc tangent"}, "Page Up", {"TAN", "ATAN"}},
+    {&TfCVMain::Ln, "Ln", 16, 96, 33, 25, 2, "KEY_LN", {"Natural logarithm", "E to the power of X"}, "Delete", {"LN", "e^x"}},
+    {&TfCVMain::Neg, "Neg", 56, 96, 33, 25, 2, "KEY_NEG", {"Change sign", "Pi"}, "End", {"+/-", "PI"}},
+    {&TfCVMain::Exp, "Exp", 96, 96, 33, 25, 2, "KEY_EXP", {"Exponent", "Factorial"}, "Page Down", {"E", "N!"}},
+    {&TfCVMain::Exchange, "Exchange", 56, 160, 33, 25, 2, "KEY_EXCHANGE", {"Exchange X and Y", "Last X"}, "Up", {"X<>Y", "LstX"}},
+    {&TfCVMain::Store, "Store", 16, 192, 33, 25, 1, "KEY_STORE", {"Store to memory"}, "Left", {"STO"}},
+    {&TfCVMain::PopOff, "PopOff", 56, 192, 33, 25, 1, "KEY_POPOFF", {"Drop X"}, "Down", {"DROP"}},
+    {&TfCVMain::Recall, "Recall", 96, 192, 33, 25, 1, "KEY_RECALL", {"Recall from memory"}, "Right", {"RCL"}},
+    {&TfCVMain::NumLock, "NumLock", 152, 64, 33, 25, 3, "KEY_NUMLOCK", {"Second functions", "Second functions", "First functions"}, "Num Lock", {"Num", "Num", "NUM"}},
+    {&TfCVMain::Divide, "Divide", 192, 64, 33, 25, 2, "KEY_DIVIDE", {"Divide", "On top"}, "/", {"/", "TOP"}},
+    {&TfCVMain::Multiply, "Multiply", 232, 64, 33, 25, 1, "KEY_MULTIPLY", {"Multiply"}, "*", {"*"}},
+    {&TfCVMain::Subtract, "Subtract", 272, 64, 33, 25, 2, "KEY_SUBTRACT", {"Minus", "Window size"}, "-", {"-", "SIZE"}},
+    {&TfCVMain::Seven, "Seven", 152, 96, 33, 25, 1, "KEY_SEVEN", {"Seven"}, "7", {"7"}},
+    {&TfCVMain::Eight, "Eight", 192, 96, 33, 25, 1, "KEY_EIGHT", {"Eight"}, "8", {"8"}},
+    {&TfCVMain::Nine, "Nine", 232, 96, 33, 25, 1, "KEY_NINE", {"Nine"}, "9", {"9"}},
+    {&TfCVMain::Add, "Add", 272, 96, 33, 57, 2, "KEY_ADD", {"Plus", "Options"}, "+", {"+", "OPT"}},
+    {&TfCVMain::Four, "Four", 152, 128, 33, 25, 1, "KEY_FOUR", {"Four"}, "4", {"4"}},
+    {&TfCVMain::Five, "Five", 192, 128, 33, 25, 1, "KEY_FIVE", {"Five"}, "5", {"5"}},
+    {&TfCVMain::Six, "Six", 232, 128, 33, 25, 1, "KEY_SIX", {"Six"}, "6", {"6"}},
+    {&TfCVMain::Three, "Three", 232, 160, 33, 25, 1, "KEY_THREE", {"Three"}, "3", {"3"}},
+    {&TfCVMain::Two, "Two", 192, 160, 33, 25, 1, "KEY_TWO", {"Two"}, "2", {"2"}},
+    {&TfCVMain::One, "One", 152, 160, 33, 25, 1, "KEY_ONE", {"One"}, "1", {"1"}},
+    {&TfCVMain::Enter, "Enter", 272, 160, 33, 57, 2, "KEY_ENTER", {"Enter", "About"}, "Enter", {"Enter", "About"}},
+    {&TfCVMain::Zero, "Zero", 152, 192, 73, 25, 2, "KEY_ZERO", {"Zero", "Help"}, "0", {"0", "HELP"}},
+    {&TfCVMain::Decimal, "Decimal", 232, 192, 33, 25, 1, "KEY_DECIMAL", {"Decimal point"}, ".", {"."}},
 };
 
 // The keys with a second face, in the order their faces are set.
@@ -173,6 +174,7 @@ void TfCVMain::CreateControls() {
     Image = new TImage(this);
     Image->Name = "Image";
     Image->AutoSize = true;
+    Image->Decorative = true;
     Image->Picture()->LoadFromResourceName(Application->Instance(), "BACKGROUND");
     Image->SetBounds(0, 0, 321, 233);
     Image->PictureChanged();
@@ -200,6 +202,9 @@ void TfCVMain::CreateControls() {
             if (face)
                 key->FaceNames.push_back(face);
         key->Shortcut = row.Shortcut;
+        for (const char *legend : row.Legends)
+            if (legend)
+                key->FaceLegends.push_back(legend);
         key->SetCurrentGlyph(1);
         key->OnClick = [this](TObject *s) { HandleButtonClick(s); };
         key->SetParent(this);

@@ -1,5 +1,9 @@
 #include "MemSlot.h"
 
+#include "../toolkit/Accessible.h"
+
+#include <oleacc.h>
+
 #include <cstdio>
 
 TMemorySlot::TMemorySlot(TComponent *owner) : TCustomControl(owner), glyph_(new TBitmap) {}
@@ -46,6 +50,43 @@ void TMemorySlot::KeyDown(WORD &key, TShiftState shift) {
     }
 }
 
+String TMemorySlot::AccessibleName() const {
+    String name = "Slot " + std::to_string(slotID_) + ": " + (ValueText.empty() ? String("empty") : ValueText);
+    if (QuickKey != 0)
+        name += String(", quick key ") + QuickKey;
+    return name;
+}
+
+long TMemorySlot::AccessibleState() const {
+    const bool focused = wnd_ && GetFocus() == wnd_;
+    return STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0);
+}
+
+bool TMemorySlot::DoAccessibleDefaultAction() {
+    Click();
+    return true;
+}
+
+// High contrast: the window colours (the highlight ones when focused), a frame, the same text.
+void TMemorySlot::DrawFlat(TCanvas *c, int w, int h) {
+    const bool focused = Focused();
+    const TColor back = focused ? SystemColor(COLOR_HIGHLIGHT) : clWindow;
+    const TColor text = focused ? SystemColor(COLOR_HIGHLIGHTTEXT) : clWindowText;
+    c->Brush.Color = back;
+    c->Brush.Style = TBrushStyle::bsSolid;
+    c->Pen.Color = text;
+    c->Pen.Width = 1;
+    c->Rectangle(0, 0, w, h);
+    c->Font.Name = "Tahoma";
+    c->Font.SetSize(12);
+    c->Font.Color = text;
+    c->Brush.Style = TBrushStyle::bsClear;
+    c->TextAt(8, 2, std::to_string(slotID_) + ": " + ValueText);
+    if (QuickKey != 0)
+        c->TextAt(w - 23, 2, String(1, QuickKey));
+    c->Brush.Style = TBrushStyle::bsSolid;
+}
+
 void TMemorySlot::Redraw() {
     if (!Visible())
         return;
@@ -58,6 +99,17 @@ void TMemorySlot::Redraw() {
     if (!lock.Ok())
         return;
     TCanvas *c = Canvas();
+    // What is drawn is what a screen reader is told: a new name is announced.
+    if (AccessibleName() != announced_) {
+        const bool first = announced_.empty();
+        announced_ = AccessibleName();
+        if (!first)
+            NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
+    }
+    if (HighContrast()) {
+        DrawFlat(c, w, h);
+        return;
+    }
 
     // The picture, brought once to two frames of the control's size.
     if (glyph_->Width() != 2 * w || glyph_->Height() != h) {

@@ -25,6 +25,14 @@ public:
 
     // Draws the whole control now, if it is visible.
     void Redraw();
+
+    // For a screen reader: a push button named "Slot 4: 42, quick key Q" ("Slot 4: empty" without a
+    // value text); pressing it does what a click does.
+    long AccessibleRole() const override { return 43; } // ROLE_SYSTEM_PUSHBUTTON
+    String AccessibleName() const override;
+    String AccessibleDefaultAction() const override { return "Press"; }
+    long AccessibleState() const override;
+    bool DoAccessibleDefaultAction() override;
     void Paint() override;
     void Click() override;
 
@@ -34,6 +42,9 @@ protected:
     void KeyDown(WORD &key, TShiftState shift) override;
 
 private:
+    void DrawFlat(TCanvas *c, int w, int h);
+
     TBitmap *glyph_;
     short slotID_ = 0;
+    String announced_; // the name last drawn
 };

@@ -234,7 +234,7 @@ public:
         if (!t.Known())
             return E_INVALIDARG;
         RECT r{};
-        if (t.control)
+        if (t.control && !t.self)
             r = t.control->BoundsRect().ToRECT();
         else
             GetClientRect(wnd_, &r);
@@ -292,7 +292,7 @@ public:
             return E_INVALIDARG;
         if (!t.control || t.item || t.control->AccessibleDefaultAction().empty())
             return DISP_E_MEMBERNOTFOUND;
-        PostMessageA(wnd_, kDoDefaultAction, static_cast<WPARAM>(AccessibleChildId(t.control)), 0);
+        PostMessageA(wnd_, kDoDefaultAction, static_cast<WPARAM>(t.self ? 0 : AccessibleChildId(t.control)), 0);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -304,6 +304,7 @@ private:
     // What a call is about: the window's client area (control null), a control, or an item of it.
     struct TTarget {
         bool known = false;
+        bool self = false; // the window's own control
         TControl *control = nullptr;
         int item = 0; // 1 and up: the control's items
         bool Known() const { return known; }
@@ -324,6 +325,11 @@ private:
             const std::vector<TControl *> listed = Listed(Window());
             if (id == CHILDID_SELF) {
                 t.known = true;
+                // A windowed control that describes itself (a memory slot) is its own client object.
+                if (Window()->AccessibleRole() != 0) {
+                    t.control = Window();
+                    t.self = true;
+                }
             } else if (id >= 1 && id <= static_cast<long>(listed.size())) {
                 t.known = true;
                 t.control = listed[id - 1];
@@ -349,7 +355,7 @@ private:
 } // namespace
 
 LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
-    if (Listed(control).empty())
+    if (Listed(control).empty() && control->AccessibleRole() == 0)
         return 0;
     // The object is handed over through COM; the thread joins it once, for the program's life.
     static const bool com = SUCCEEDED(CoInitialize(nullptr));
@@ -368,7 +374,9 @@ bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam) {
     if (msg != kDoDefaultAction)
         return false;
     const std::vector<TControl *> listed = Listed(control);
-    if (wParam >= 1 && wParam <= listed.size())
+    if (wParam == 0)
+        control->DoAccessibleDefaultAction();
+    else if (wParam <= listed.size())
         listed[wParam - 1]->DoAccessibleDefaultAction();
     return true;
 }
@@ -382,6 +390,12 @@ long AccessibleChildId(const TControl *control) {
 }
 
 void NotifyAccessible(DWORD event, const TControl *control) {
+    if (control && control->IsWindowed()) { // a windowed control that describes itself
+        auto *window = static_cast<const TWinControl *>(control);
+        if (window->HandleAllocated())
+            NotifyWinEvent(event, const_cast<TWinControl *>(window)->Handle(), OBJID_CLIENT, CHILDID_SELF);
+        return;
+    }
     const long id = AccessibleChildId(control);
     if (id != 0 && control->Parent()->HandleAllocated())
         NotifyWinEvent(event, control->Parent()->Handle(), OBJID_CLIENT, id);

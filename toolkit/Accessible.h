@@ -21,5 +21,6 @@ bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam);
 long AccessibleChildId(const TControl *control);
 
 // Raises a WinEvent (EVENT_OBJECT_NAMECHANGE, ...) for control: nothing raises them for windowless
-// controls otherwise. Nothing happens while the control is not listed or has no window.
+// controls otherwise. Nothing happens while the control is not listed or has no window. A windowed
+// control that describes itself (AccessibleRole) is its window's client object.
 void NotifyAccessible(DWORD event, const TControl *control);

@@ -74,6 +74,12 @@ void TImage::PictureChanged() {
 }
 
 void TImage::Paint() {
+    if (Decorative && HighContrast()) {
+        Canvas()->Brush.Color = clBtnFace;
+        Canvas()->Brush.Style = TBrushStyle::bsSolid;
+        Canvas()->FillRect(ClientRect());
+        return;
+    }
     if (Stretch)
         Canvas()->StretchDraw(ClientRect(), *picture_);
     else

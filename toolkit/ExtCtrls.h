@@ -42,6 +42,8 @@ public:
     // With AutoSize the control takes the picture's size; with Stretch the picture fills the control.
     bool AutoSize = false;
     bool Stretch = false;
+    // A picture that only decorates (a background) gives way to the plain colour in high contrast.
+    bool Decorative = false;
     void PictureChanged();
     void Paint() override;
 

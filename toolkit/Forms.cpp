@@ -250,6 +250,13 @@ void TForm::WindowMouseUp(TMouseButton, TShiftState, int, int) {}
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // High contrast on or off, or other system colours: everything is drawn again.
+        ReadHighContrast();
+        if (wnd_)
+            RedrawWindow(wnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        break;
     // A key goes on to the default processing unless its handler took it by clearing it: that is
     // where Alt+F4, the system menu and Shift+F10 (the context menu) are made. The Apps key asks
     // for the context menu when it is released; not every system's default processing does that,

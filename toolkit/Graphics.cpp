@@ -239,6 +239,23 @@ bool TBitmap::LoadFromHandle(HBITMAP source) {
     return true;
 }
 
+namespace {
+int highContrast = -1; // not read yet
+} // namespace
+
+void ReadHighContrast() {
+    HIGHCONTRASTA settings{};
+    settings.cbSize = sizeof settings;
+    highContrast = SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof settings, &settings, 0) &&
+                   (settings.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+bool HighContrast() {
+    if (highContrast < 0)
+        ReadHighContrast();
+    return highContrast == 1;
+}
+
 HBITMAP UnpackBitmap(const void *packed, std::size_t size) {
     const auto *data = static_cast<const BYTE *>(packed);
     if (!data || size < 4)

@@ -31,6 +31,12 @@ struct TFont {
     bool operator==(const TFont &) const = default;
 };
 
+// Whether Windows' high-contrast mode is on, as last read: the first call reads it, and forms read it
+// again when the system tells them that a setting changed (WM_SETTINGCHANGE). Controls that draw
+// pictures draw flat in the system's colours while it is on.
+bool HighContrast();
+void ReadHighContrast();
+
 // A bitmap as packed for a program file: the bitmap file's size (4 bytes, little-endian), then the file
 // deflated (zlib). Made into a DIB section of the file's format; null when the data is not a whole,
 // uncompressed bitmap file.

@@ -4,7 +4,12 @@
 
 #include "Forms.h"
 
+#include "../AccessibleView.h"
+#include "../HighContrast.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <string>
 
@@ -277,6 +282,49 @@ TEST_F(VialOnFormTest, EverySetterDrawsAtOnce) {
     Settle();
     vial_->SetPerspective(0); // no ellipses: the liquid's outline is a straight line at H - c
     EXPECT_EQ(Screen(45, kHeight - 56), kBlack);
+}
+
+// A screen reader finds the gauge in its parent's client object: a progress bar in percent. In high
+// contrast it is drawn flat in the system's colours.
+TEST_F(VialOnFormTest, AProgressBarInPercentAndFlatInHighContrast) {
+    vial_->SetPercentFilled(0.25);
+    TAccessibleView view = ReadAccessible(form_->Handle(), 1);
+    ASSERT_TRUE(view.Found);
+    EXPECT_EQ(view.Role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(view.Name, "Installation progress");
+    EXPECT_EQ(view.Value, "25 %");
+    vial_->SetPercentFilled(0.75);
+    EXPECT_EQ(ReadAccessible(form_->Handle(), 1).Value, "75 %");
+
+    // The picture of a whole repaint (a raised level is drawn over the old one).
+    RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Settle();
+    std::vector<COLORREF> before;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            before.push_back(Screen(x, y));
+
+    THighContrast highContrast;
+    ASSERT_TRUE(highContrast.Ready());
+    highContrast.Set(true, form_->Handle());
+    Application->ProcessMessages();
+    const COLORREF allowed[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HIGHLIGHT)};
+    int highlighted = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const COLORREF got = Screen(x, y);
+            EXPECT_TRUE(got == allowed[0] || got == allowed[1] || got == allowed[2]) << x << "," << y;
+            highlighted += got == allowed[2];
+        }
+    EXPECT_GT(highlighted, kWidth * kHeight / 2) << "three quarters full";
+    highContrast.Set(false, form_->Handle());
+    Application->ProcessMessages();
+    Settle();
+    std::vector<COLORREF> after;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            after.push_back(Screen(x, y));
+    EXPECT_TRUE(after == before) << "the gauge's picture again";
 }
 
 } // namespace

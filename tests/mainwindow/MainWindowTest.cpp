@@ -2,11 +2,14 @@
 // map, the sizes, on-top, the about screen and the handling of an engine fault.
 #include "../../mainwindow/CVMain.h"
 #include "../BoxCatcher.h"
+#include "../HighContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -613,6 +616,104 @@ TEST_F(MainWindowTest, NumLockKeySwitchesOnceWhenTheToggleWasOff) {
     EXPECT_EQ(Form->Log->CurrentGlyph(), 2);
     // No quick key fires for the code-0 event either.
     EXPECT_EQ(X(), 0.0L);
+}
+
+// ---- High contrast (the system's answer played in front of SystemParametersInfoA) ----
+
+// The window's client area as a 24-bit bitmap file (for the screenshot that the README shows).
+void SaveClient(HWND wnd, const char *path) {
+    RECT r;
+    GetClientRect(wnd, &r);
+    BITMAPINFOHEADER info{sizeof info, r.right, r.bottom, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const DWORD stride = (r.right * 3 + 3) & ~3u, size = stride * r.bottom;
+    void *bits = nullptr;
+    TWindowDc screen(wnd);
+    HBITMAP bitmap = CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS, &bits,
+                                      nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen.get());
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, screen.get(), 0, 0, SRCCOPY);
+    GdiFlush();
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof file + sizeof info + size), 0, 0,
+                          static_cast<DWORD>(sizeof file + sizeof info)};
+    if (FILE *out = std::fopen(path, "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info, sizeof info, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+class HighContrastTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(highContrast_.Ready()) << "no import of SystemParametersInfoA";
+        MainWindowTest::SetUp();
+        Form->Show();
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        Switch(false);
+        MainWindowTest::TearDown();
+    }
+    void Switch(bool on) {
+        highContrast_.Set(on, Wnd());
+        Application->ProcessMessages();
+    }
+    // The colours of a client rectangle, and how often each comes.
+    std::map<COLORREF, int> Colours(const TRect &r) {
+        std::map<COLORREF, int> seen;
+        TWindowDc dc(Wnd());
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                ++seen[GetPixel(dc.get(), x, y)];
+        return seen;
+    }
+    THighContrast highContrast_;
+};
+
+// On: keys flat in the button colours with their legend as text, the display in the window colours,
+// no background picture; a pressed key in the highlight colours. Off: the pictures come back.
+TEST_F(HighContrastTest, KeysAndDisplayInTheSystemColoursAndBack) {
+    const TRect seven = Form->Seven->BoundsRect(), display = Form->StackWindow->BoundsRect();
+    const std::map<COLORREF, int> before = Colours(seven);
+    ASSERT_GT(before.size(), 4u) << "the key's picture has many colours";
+
+    Switch(true);
+    char shot[MAX_PATH];
+    if (GetEnvironmentVariableA("CORVANE_HIGH_CONTRAST_SHOT", shot, sizeof shot))
+        SaveClient(Wnd(), shot);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT);
+    std::map<COLORREF, int> flat = Colours(seven);
+    EXPECT_EQ(flat.size(), 2u) << "only the button face and its text";
+    EXPECT_GT(flat[face], 0);
+    EXPECT_GT(flat[text], 2 * seven.Width() + 2 * seven.Height() - 4) << "the frame and the legend's strokes";
+    EXPECT_EQ(Colours(Rect(0, 0, 8, 8)), (std::map<COLORREF, int>{{face, 64}})) << "no background picture";
+    const std::map<COLORREF, int> shown = Colours(Rect(display.Left + 3, display.Top + 3, display.Right - 3,
+                                                       display.Bottom - 3));
+    // The display's font may be smoothed: its edges blend the two colours, the chosen colour is gone.
+    const int area = (display.Width() - 6) * (display.Height() - 6);
+    EXPECT_GT(shown.count(GetSysColor(COLOR_WINDOW)) ? shown.at(GetSysColor(COLOR_WINDOW)) : 0, area / 2);
+    EXPECT_GT(shown.count(GetSysColor(COLOR_WINDOWTEXT)), 0u) << "X is written";
+    EXPECT_EQ(shown.count(ColorToRGB(TStackWindow::DefaultColor)), 0u);
+
+    Form->Seven->SetDown(true);
+    std::map<COLORREF, int> pressed = Colours(seven);
+    EXPECT_GT(pressed[GetSysColor(COLOR_HIGHLIGHT)], 0);
+    EXPECT_GT(pressed[GetSysColor(COLOR_HIGHLIGHTTEXT)], 0);
+    Form->Seven->SetDown(false);
+
+    // A face switch draws the second legends in the same way.
+    Key(VK_F12);
+    const std::map<COLORREF, int> options = Colours(Form->Add->BoundsRect());
+    EXPECT_EQ(options.size(), 2u);
+    Key(VK_F12);
+
+    Switch(false);
+    EXPECT_EQ(Colours(seven), before);
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 #include "../../memory/Memory.h"
 #include "../DialogDriver.h"
 
+#include "../AccessibleView.h"
+#include "../HighContrast.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -142,6 +147,42 @@ TEST_F(SlotTest, DrawsNumberTextAndQuickKeyInWhiteWithABlackShadowOverTheFrame) 
         EXPECT_EQ(Pixels(slot), ExpectedSlot(kFocused, c.drawn, c.keyDrawn));
         delete slot;
     }
+}
+
+// A screen reader reads each slot as a push button named by its number, value and quick key; a new
+// quick key is announced by the new name. In high contrast the slot is flat in the window colours.
+TEST_F(SlotTest, NamedForAScreenReaderAndFlatInHighContrast) {
+    TMemorySlot *slot = AddSlot(4, 0);
+    slot->ValueText = "42";
+    slot->QuickKey = 'Q';
+    ShowForm();
+    TAccessibleView view = ReadAccessible(slot->Handle());
+    ASSERT_TRUE(view.Found);
+    EXPECT_EQ(view.Role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(view.Name, "Slot 4: 42, quick key Q");
+    slot->QuickKey = 0;
+    slot->ValueText = "";
+    slot->Redraw();
+    EXPECT_EQ(ReadAccessible(slot->Handle()).Name, "Slot 4: empty");
+
+    slot->ValueText = "42";
+    // The slot has the focus (the form gave it): the highlight colours, the focused frame.
+    const bool focused = slot->Focused();
+    const COLORREF back = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW),
+                   text = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),
+                   frame = focused ? kFocused : kNormal;
+    THighContrast highContrast;
+    ASSERT_TRUE(highContrast.Ready());
+    highContrast.Set(true, form_->Handle());
+    slot->Redraw();
+    const std::vector<COLORREF> flat = Pixels(slot);
+    EXPECT_EQ(std::count(flat.begin(), flat.end(), frame), 0) << "no picture";
+    EXPECT_GT(std::count(flat.begin(), flat.end(), back), slot->Width() * slot->Height() / 2);
+    EXPECT_GT(std::count(flat.begin(), flat.end(), text), 2 * slot->Width()) << "frame and text";
+    highContrast.Set(false, form_->Handle());
+    slot->Redraw();
+    const std::vector<COLORREF> pictured = Pixels(slot);
+    EXPECT_GT(std::count(pictured.begin(), pictured.end(), frame), 0) << "the picture again";
 }
 
 TEST_F(SlotTest, APictureOfAnotherSizeIsStretchedOnceToTwoFrames) {
