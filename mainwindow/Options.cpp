@@ -94,12 +94,14 @@ TfOptions::TfOptions(TComponent *owner) : TForm(owner) {
     DOPanel = NewPanel(this, "DOPanel", 240, 160, 145, 129, 3);
     Ofixed = NewCheckBox(DOPanel, "Ofixed", "Fixed", 8, 8, 65);
     Odecs = NewControl<TEdit>(DOPanel, "Odecs", 80, 8, 57, 21);
+    Odecs->AccessibleLabel = "Decimal places";
     Ocommas = NewCheckBox(DOPanel, "Ocommas", "Commas", 8, 32, 81);
     Otrail = NewCheckBox(DOPanel, "Otrail", "Trailing Zeroes", 8, 56, 97);
     Oallexp = NewCheckBox(DOPanel, "Oallexp", "Always Show Exponent", 8, 80, 129);
     Label1 = NewControl<TLabel>(DOPanel, "Label1", 9, 104, 64, 13);
     Label1->SetCaption("Nearest Base");
     ObsZ = NewControl<TEdit>(DOPanel, "ObsZ", 80, 104, 57, 21);
+    ObsZ->AccessibleLabel = Label1->Caption;
     // Inside the display options the edits follow their check boxes: Fixed, decimals, Commas,
     // Trailing Zeroes, Always Show Exponent, nearest base.
     TWinControl *const inOrder[] = {Ofixed, Odecs, Ocommas, Otrail, Oallexp, ObsZ};

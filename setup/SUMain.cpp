@@ -143,6 +143,7 @@ void TfrmSetup::CreateControls() {
     ToDir->SetBounds(112, 240, 145, 24);
     ToDir->Font = MakeFont("Tahoma", 13, clBlack);
     ToDir->SetText("C:\\Program Files\\Corvane");
+    ToDir->AccessibleLabel = Label2->Caption; // the question above the folder list names the field
     ToDir->TabOrder = 0;
     ToDir->SetParent(this);
 
@@ -195,6 +196,7 @@ void TfrmSetup::CreateControls() {
     Drive->SetBounds(112, 216, 145, 19);
     Drive->TabOrder = 5;
     Drive->SetDirList(Directory);
+    Drive->AccessibleLabel = "Drive";
     Drive->SetParent(this);
 }
 

@@ -56,12 +56,9 @@ HRESULT Answer(const String &text, BSTR *out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// One object: the client area of a window (Child 0) or one of its listed windowless controls.
-class TAccessibleObject final : public IAccessible {
+// What the two kinds of objects share: their counted life and the interfaces they answer for.
+class TAccessibleBase : public IAccessible {
 public:
-    TAccessibleObject(HWND wnd, long child) : wnd_(wnd), child_(child) {}
-
-    // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **out) override {
         if (!out)
             return E_POINTER;
@@ -70,8 +67,7 @@ public:
             AddRef();
             return S_OK;
         }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return OtherInterface(riid, out);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -80,6 +76,22 @@ public:
             delete this;
         return static_cast<ULONG>(left);
     }
+
+protected:
+    virtual ~TAccessibleBase() = default;
+    virtual HRESULT OtherInterface(REFIID, void **out) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+
+private:
+    LONG refs_ = 1;
+};
+
+// One object: the client area of a window (Child 0) or one of its listed windowless controls.
+class TAccessibleObject final : public TAccessibleBase {
+public:
+    TAccessibleObject(HWND wnd, long child) : wnd_(wnd), child_(child) {}
 
     // IDispatch: screen readers call IAccessible directly.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
@@ -299,8 +311,6 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~TAccessibleObject() = default;
-
     // What a call is about: the window's client area (control null), a control, or an item of it.
     struct TTarget {
         bool known = false;
@@ -347,21 +357,83 @@ private:
         return E_INVALIDARG;
     }
 
-    LONG refs_ = 1;
     HWND wnd_;
     long child_;
 };
+
+// A standard control's own object (the system's proxy) under the name of the label we draw beside it:
+// a windowless label is no window, so the proxy finds no name of its own. All else is the proxy's.
+class TLabelledObject final : public TAccessibleBase {
+public:
+    TLabelledObject(IAccessible *inner, const String &label) : inner_(inner), label_(label) {}
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *n) override { return inner_->GetTypeInfoCount(n); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo **t) override { return inner_->GetTypeInfo(i, l, t); }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR *n, UINT c, LCID l, DISPID *d) override {
+        return inner_->GetIDsOfNames(r, n, c, l, d);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID l, WORD f, DISPPARAMS *p, VARIANT *v, EXCEPINFO *e,
+                                     UINT *a) override {
+        return inner_->Invoke(d, r, l, f, p, v, e, a);
+    }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **p) override { return inner_->get_accParent(p); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long *n) override { return inner_->get_accChildCount(n); }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch **p) override { return inner_->get_accChild(c, p); }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT c, BSTR *name) override {
+        if (c.vt == VT_I4 && c.lVal == CHILDID_SELF)
+            return Answer(label_, name);
+        return inner_->get_accName(c, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR *v) override { return inner_->get_accValue(c, v); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR *d) override { return inner_->get_accDescription(c, d); }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT *r) override { return inner_->get_accRole(c, r); }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT *s) override { return inner_->get_accState(c, s); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR *h) override { return inner_->get_accHelp(c, h); }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *f, VARIANT c, long *t) override {
+        return inner_->get_accHelpTopic(f, c, t);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT c, BSTR *k) override {
+        return inner_->get_accKeyboardShortcut(c, k);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *f) override { return inner_->get_accFocus(f); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *s) override { return inner_->get_accSelection(s); }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR *a) override {
+        return inner_->get_accDefaultAction(c, a);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override { return inner_->accSelect(f, c); }
+    HRESULT STDMETHODCALLTYPE accLocation(long *l, long *t, long *w, long *h, VARIANT c) override {
+        return inner_->accLocation(l, t, w, h, c);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long d, VARIANT s, VARIANT *e) override { return inner_->accNavigate(d, s, e); }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *c) override { return inner_->accHitTest(x, y, c); }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return inner_->accDoDefaultAction(c); }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR n) override { return inner_->put_accName(c, n); }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override { return inner_->put_accValue(c, v); }
+
+private:
+    ~TLabelledObject() override { inner_->Release(); }
+    // The proxy's other interfaces (IEnumVARIANT, ...).
+    HRESULT OtherInterface(REFIID riid, void **out) override { return inner_->QueryInterface(riid, out); }
+    IAccessible *inner_;
+    String label_;
+};
+
+using TLresultFromObject = LRESULT(WINAPI *)(REFIID, WPARAM, LPUNKNOWN);
+
+// LresultFromObject, which hands an object to the asking process; joins COM once for the program's life.
+TLresultFromObject HandOver() {
+    static const bool com = SUCCEEDED(CoInitialize(nullptr));
+    (void)com;
+    static const auto fromObject = SystemFunction<TLresultFromObject>("oleacc.dll", "LresultFromObject");
+    return fromObject;
+}
 
 } // namespace
 
 LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
     if (Listed(control).empty() && control->AccessibleRole() == 0)
         return 0;
-    // The object is handed over through COM; the thread joins it once, for the program's life.
-    static const bool com = SUCCEEDED(CoInitialize(nullptr));
-    (void)com;
-    using TLresultFromObject = LRESULT(WINAPI *)(REFIID, WPARAM, LPUNKNOWN);
-    static const auto fromObject = SystemFunction<TLresultFromObject>("oleacc.dll", "LresultFromObject");
+    const TLresultFromObject fromObject = HandOver();
     if (!fromObject)
         return 0;
     TAccessibleObject *object = new TAccessibleObject(control->Handle(), 0);
@@ -399,4 +471,18 @@ void NotifyAccessible(DWORD event, const TControl *control) {
     const long id = AccessibleChildId(control);
     if (id != 0 && control->Parent()->HandleAllocated())
         NotifyWinEvent(event, control->Parent()->Handle(), OBJID_CLIENT, id);
+}
+
+LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label) {
+    using TStandardObject = HRESULT(WINAPI *)(HWND, LONG, REFIID, void **);
+    static const auto standard = SystemFunction<TStandardObject>("oleacc.dll", "CreateStdAccessibleObject");
+    const TLresultFromObject fromObject = HandOver();
+    IAccessible *inner = nullptr;
+    if (label.empty() || !standard || !fromObject ||
+        FAILED(standard(wnd, OBJID_CLIENT, kAccessible, reinterpret_cast<void **>(&inner))) || !inner)
+        return 0;
+    TLabelledObject *object = new TLabelledObject(inner, label);
+    const LRESULT result = fromObject(kAccessible, wParam, object);
+    object->Release();
+    return result > 0 ? result : 0;
 }

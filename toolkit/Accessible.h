@@ -24,3 +24,7 @@ long AccessibleChildId(const TControl *control);
 // controls otherwise. Nothing happens while the control is not listed or has no window. A windowed
 // control that describes itself (AccessibleRole) is its window's client object.
 void NotifyAccessible(DWORD event, const TControl *control);
+
+// The answer to WM_GETOBJECT for a standard control's client object: the system's own object for the
+// control, named by label (the text of the windowless label we draw beside it); 0 without a label.
+LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label);

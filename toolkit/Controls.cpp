@@ -733,6 +733,11 @@ LRESULT TStdControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 // back never reaches it.
 LRESULT TStdControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT && !AccessibleLabel.empty())
+            if (const LRESULT object = LabelledClientObject(wnd_, wParam, AccessibleLabel))
+                return object;
+        break;
     case WM_SETFOCUS:
         FocusIn();
         break;

@@ -252,6 +252,9 @@ private:
 class TStdControl : public TWinControl {
 public:
     explicit TStdControl(TComponent *owner);
+    // The name a screen reader gives the control: the text of the label we draw beside it, which is
+    // no window the system could find. Empty: the control's own (a button's caption).
+    String AccessibleLabel;
     ~TStdControl() override;
     bool IsFocusable() const override { return true; }
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

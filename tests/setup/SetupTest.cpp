@@ -2,6 +2,7 @@
 // the installation (files, gauge, shortcut, start of the program) with its refusals and failure report.
 #include "../../components/QorMisc.h"
 #include "../../setup/SUMain.h"
+#include "../AccessibleView.h"
 #include "../BoxCatcher.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,22 @@ TEST_F(SetupTest, WindowAndControls) {
 
 // The list is pointed at "C:\" as the window is built: from any other folder the target follows it;
 // started in "C:\" itself, the list does not change and the stored text stays.
+// What a screen reader reads: the target field named by the question above the list (the label is
+// drawn, no window the system could find), the buttons by their captions, the gauge as a progress bar.
+TEST_F(SetupTest, ScreenReaderNames) {
+    const TAccessibleView field = ReadAccessible(form_->ToDir->Handle());
+    ASSERT_TRUE(field.Found);
+    EXPECT_EQ(field.Role, ROLE_SYSTEM_TEXT);
+    EXPECT_EQ(field.Name, "Which directory would you like to install Corvane to?");
+    EXPECT_EQ(field.Value, form_->ToDir->Text()) << "the rest is the system's own";
+    EXPECT_EQ(ReadAccessible(form_->Drive->Handle()).Name, "Drive");
+    // (Wine's proxy calls every button "client"; Windows' says push button: only the name is checked.)
+    EXPECT_EQ(ReadAccessible(form_->Go->Handle()).Name, "Go!");
+    const TAccessibleView gauge = ReadAccessible(form_->Panel1->Handle(), 1);
+    EXPECT_EQ(gauge.Role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(gauge.Value, "0 %");
+}
+
 TEST(SetupStartTest, TargetAtStartDependsOnTheCurrentFolder) {
     char before[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, before);
