@@ -51,10 +51,14 @@ void TStackWindow::Redraw() {
     c->Font = Font;
     if (plain)
         c->Font.Color = clWindowText;
+    // Each line is formatted once, for the picture and for what a screen reader is told.
+    String shown;
     if (Parent() && Stack) {
-        c->TextAt(TextLeft, h - XLineFromBottom, LineText(0));
-        for (int i = 1; i <= LevelsShown(); ++i)
-            c->TextAt(TextLeft, h - XLineFromBottom - LineHeight * i, LineText(i));
+        for (int i = 0; i <= LevelsShown(); ++i) {
+            const String line = LineText(i);
+            c->TextAt(TextLeft, h - XLineFromBottom - LineHeight * i, line);
+            shown += (i ? "\n" : "") + line;
+        }
     }
     // A sunken frame: shadow on the left and top, highlight on the right and bottom.
     DrawFrame(c, w, h, clBtnShadow, clBtnHighlight);
@@ -63,12 +67,7 @@ void TStackWindow::Redraw() {
     if (lock.Ok())
         Canvas()->Draw(0, 0, picture);
 
-    if (!Parent() || !Stack)
-        return;
-    String shown = LineText(0);
-    for (int i = 1; i <= LevelsShown(); ++i)
-        shown += "\n" + LineText(i);
-    if (shown != announced_) {
+    if (!shown.empty() && shown != announced_) {
         announced_ = shown;
         for (DWORD event : {DWORD{EVENT_OBJECT_NAMECHANGE}, DWORD{EVENT_OBJECT_VALUECHANGE}, DWORD{0x8019}})
             NotifyAccessible(event, this); // 0x8019: EVENT_OBJECT_LIVEREGIONCHANGED

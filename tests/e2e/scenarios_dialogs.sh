@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # The options and memory slots dialogs, driven by real X input (sourced by e2e.sh after its helpers).
 
-SCENARIOS+=(options_keyboard options_bad_number options_start_up options_tray_and_on_top options_font_and_color
-    memory_slots)
+SCENARIOS+=(options_keyboard options_bad_number options_start_up options_start_up_long_folder
+    options_tray_and_on_top options_font_and_color memory_slots)
 
 OPTIONS=(TfOptions Options)
 
@@ -97,6 +97,34 @@ scenario_options_start_up() {
     check "taking the option off deletes it" missing "$([[ -e $link ]] && echo present || echo missing)"
     check "Exit ends the program" "exit 0" "$(tray_exit)" || return 1
     check "the option is stored off" "REG_DWORD 0x0" "$(get_setting StartUp)"
+}
+
+# Run from a folder whose program path does not fit 259 characters, "Launch at Start Up" is refused with
+# the program's error box (the path is too long) and no shortcut to nothing is saved.
+scenario_options_start_up_long_folder() {
+    local folder link dir text
+    folder=$(probe special 7) || { check "the Startup folder is known" found "$folder"; return 1; }
+    link="$(unix_path "$folder")/Velmora Calculator.lnk"
+    rm -f "$link"
+    dir="C:\\lf\\$(printf 'p%.0s' {1..200})\\$(printf 'f%.0s' {1..93})"
+    rm -rf "$(unix_path 'C:\lf')"
+    mkdir -p "$(unix_path "$dir")" && cp "$exe" "$(unix_path "$dir")/Corvane.exe" || return 1
+    # Windows' own process start takes no program path this long: Wine's loader starts it directly.
+    (cd "$WINEPREFIX/drive_c/windows/system32" && timeout 120 "$WINE" "$dir\\Corvane.exe" </dev/null >/dev/null 2>&1) &
+    bg_jobs+=("$!")
+    check "the calculator shows its window" visible "$(probe wait "$CLASS" "$TITLE" "$(slow 20000)" visible)" ||
+        return 1
+    pid=$(probe pid "$CLASS" "$TITLE") && started+=("$pid")
+    probe waitactive "$CLASS" "$TITLE" 5000 >/dev/null
+    open_options menu || return 1
+    press Tab Tab Tab Tab Tab space Return || return 1
+    text=$(probe box '*' "$(slow 5000)")
+    check "the program's error box says the path is too long" 1 "$(grep -ci 'too long' <<<"$text")"
+    press Return || return 1
+    probe waitgone "${OPTIONS[@]}" 5000 >/dev/null
+    check "no shortcut is saved" missing "$([[ -e $link ]] && echo present || echo missing)"
+    end_calculators
+    rm -rf "$(unix_path 'C:\lf')"
 }
 
 # With On Top stored, the window leaves the topmost band while the dialog shows and is back after it.

@@ -463,7 +463,7 @@ int main(int argc, char **argv) {
     }
     if (cmd == "box" && n == 2) {
         HWND box = nullptr;
-        if (!WaitFor(std::strtoul(a[1], nullptr, 10), [&] { return (box = FindWindowA("#32770", a[0])) != nullptr; }))
+        if (!WaitFor(std::strtoul(a[1], nullptr, 10), [&] { return (box = FindWindowA("#32770", Match(a[0]))) != nullptr; }))
             return NotFound();
         // The box exists before its text is set: wait for the text too.
         std::string text;
@@ -472,14 +472,14 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (cmd == "buttons" && n == 1) {
-        HWND box = FindWindowA("#32770", a[0]);
+        HWND box = FindWindowA("#32770", Match(a[0]));
         if (!box)
             return NotFound();
         EnumChildWindows(box, PrintButton, 0);
         return 0;
     }
     if (cmd == "defbutton" && n == 1) {
-        HWND box = FindWindowA("#32770", a[0]);
+        HWND box = FindWindowA("#32770", Match(a[0]));
         if (!box)
             return NotFound();
         // The button drawn as the default one (what Enter presses).
@@ -511,7 +511,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (cmd == "press" && n == 2) {
-        HWND box = FindWindowA("#32770", a[0]);
+        HWND box = FindWindowA("#32770", Match(a[0]));
         if (!box)
             return NotFound();
         const int id = ButtonId(a[1]);
