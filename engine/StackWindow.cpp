@@ -1,6 +1,7 @@
 #include "StackWindow.h"
 
 #include "../toolkit/Accessible.h"
+#include "../toolkit/Automation.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void TStackWindow::Redraw() {
         announced_ = shown;
         for (DWORD event : {DWORD{EVENT_OBJECT_NAMECHANGE}, DWORD{EVENT_OBJECT_VALUECHANGE}, DWORD{0x8019}})
             NotifyAccessible(event, this); // 0x8019: EVENT_OBJECT_LIVEREGIONCHANGED
+        AnnounceAutomation(this, LineText(0));
     }
 }
 

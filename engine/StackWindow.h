@@ -33,6 +33,7 @@ public:
     String AccessibleValue() const override { return LineText(0); }
     int AccessibleItemCount() const override { return LevelsShown(); }
     String AccessibleItemName(int index) const override { return LineText(index + 1); }
+    bool AccessibleLive() const override { return true; }
 
 private:
     String announced_; // the lines last announced

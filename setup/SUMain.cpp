@@ -188,6 +188,7 @@ void TfrmSetup::CreateControls() {
     Directory->SetBounds(112, 88, 145, 121);
     Directory->SetItemHeight(16);
     Directory->TabOrder = 4;
+    Directory->AccessibleLabel = "Folders";
     Directory->OnChange = [this](TObject *sender) { DirectoryChange(sender); };
     Directory->SetParent(this);
 

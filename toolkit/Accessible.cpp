@@ -17,14 +17,7 @@ const IID kAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x
 // may open a modal dialog, which would hold the caller until it closes.
 const UINT kDoDefaultAction = RegisterWindowMessageA("TWinControl.AccessibleDefaultAction");
 
-std::vector<TControl *> Listed(const TWinControl *window) {
-    std::vector<TControl *> listed;
-    if (window)
-        for (TControl *control : window->Controls())
-            if (!control->IsWindowed() && control->Visible() && control->AccessibleRole() != 0)
-                listed.push_back(control);
-    return listed;
-}
+std::vector<TControl *> Listed(const TWinControl *window) { return AccessibleControls(window); }
 
 // oleacc and oleaut32 are bound when a screen reader first asks: a program linked to them would load
 // them at every start.
@@ -38,13 +31,19 @@ void Empty(VARIANT *v) {
     v->vt = VT_EMPTY; // what VariantInit does
 }
 
-BSTR Text(const String &text) {
+} // namespace
+
+BSTR AccessibleString(const String &text) {
     const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     BSTR result = AllocString(nullptr, static_cast<UINT>(n > 0 ? n : 0));
     if (result && n > 0)
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result, n);
     return result;
 }
+
+namespace {
+
+BSTR Text(const String &text) { return AccessibleString(text); }
 
 HRESULT Answer(const String &text, BSTR *out) {
     if (!out)
@@ -131,7 +130,7 @@ public:
         if (!window)
             return E_FAIL;
         if (child_ == 0)
-            *count = static_cast<long>(Listed(window).size());
+            *count = static_cast<long>(Listed(window).size() + ChildWindows().size());
         else if (TControl *control = Control())
             *count = control->AccessibleItemCount();
         return S_OK;
@@ -144,10 +143,15 @@ public:
             return E_FAIL;
         if (child.vt != VT_I4)
             return E_INVALIDARG;
-        if (child_ == 0 && child.lVal >= 1 && child.lVal <= static_cast<long>(Listed(Window()).size())) {
+        const long listed = static_cast<long>(Listed(Window()).size());
+        if (child_ == 0 && child.lVal >= 1 && child.lVal <= listed) {
             *out = new TAccessibleObject(wnd_, child.lVal);
             return S_OK;
         }
+        // After the windowless controls, the child windows: each is its own object, the system's.
+        const std::vector<HWND> windows = child_ == 0 ? ChildWindows() : std::vector<HWND>();
+        if (child.lVal > listed && child.lVal <= listed + static_cast<long>(windows.size()))
+            return WindowObject(windows[child.lVal - listed - 1], out);
         return Target(child).Known() ? S_FALSE : E_INVALIDARG; // a simple child has no object
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override {
@@ -285,6 +289,19 @@ public:
         }
         if (!PtInRect(&client, p))
             return S_FALSE;
+        for (HWND child : ChildWindows()) { // the child windows lie above the windowless controls
+            RECT r{};
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, wnd_, reinterpret_cast<POINT *>(&r), 2);
+            if (PtInRect(&r, p)) {
+                IDispatch *object = nullptr;
+                if (WindowObject(child, &object) != S_OK)
+                    return E_FAIL;
+                hit->vt = VT_DISPATCH;
+                hit->pdispVal = object;
+                return S_OK;
+            }
+        }
         const std::vector<TControl *> listed = Listed(window);
         for (std::size_t i = listed.size(); i-- > 0;) { // the topmost first
             const RECT r = listed[i]->BoundsRect().ToRECT();
@@ -304,7 +321,7 @@ public:
             return E_INVALIDARG;
         if (!t.control || t.item || t.control->AccessibleDefaultAction().empty())
             return DISP_E_MEMBERNOTFOUND;
-        PostMessageA(wnd_, kDoDefaultAction, static_cast<WPARAM>(t.self ? 0 : AccessibleChildId(t.control)), 0);
+        PostAccessibleDefaultAction(t.control);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -321,6 +338,22 @@ private:
     };
 
     TWinControl *Window() const { return IsWindow(wnd_) ? FindControl(wnd_) : nullptr; }
+    // The visible child windows of the window, in their order (the tab order).
+    std::vector<HWND> ChildWindows() const {
+        std::vector<HWND> windows;
+        for (HWND child = GetWindow(wnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child))
+                windows.push_back(child);
+        return windows;
+    }
+    static HRESULT WindowObject(HWND child, IDispatch **out) {
+        using TFromWindow = HRESULT(WINAPI *)(HWND, DWORD, REFIID, void **);
+        static const auto fromWindow = SystemFunction<TFromWindow>("oleacc.dll", "AccessibleObjectFromWindow");
+        return fromWindow && SUCCEEDED(fromWindow(child, static_cast<DWORD>(OBJID_WINDOW), kDispatch,
+                                                  reinterpret_cast<void **>(out)))
+                   ? S_OK
+                   : E_FAIL;
+    }
     TControl *Control() const {
         const std::vector<TControl *> listed = Listed(Window());
         return child_ >= 1 && child_ <= static_cast<long>(listed.size()) ? listed[child_ - 1] : nullptr;
@@ -365,7 +398,8 @@ private:
 // a windowless label is no window, so the proxy finds no name of its own. All else is the proxy's.
 class TLabelledObject final : public TAccessibleBase {
 public:
-    TLabelledObject(IAccessible *inner, const String &label) : inner_(inner), label_(label) {}
+    TLabelledObject(IAccessible *inner, const String &label, long role)
+        : inner_(inner), label_(label), role_(role) {}
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *n) override { return inner_->GetTypeInfoCount(n); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo **t) override { return inner_->GetTypeInfo(i, l, t); }
@@ -386,7 +420,14 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR *v) override { return inner_->get_accValue(c, v); }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR *d) override { return inner_->get_accDescription(c, d); }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT *r) override { return inner_->get_accRole(c, r); }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT *r) override {
+        if (role_ != 0 && r && c.vt == VT_I4 && c.lVal == CHILDID_SELF) {
+            r->vt = VT_I4;
+            r->lVal = role_;
+            return S_OK;
+        }
+        return inner_->get_accRole(c, r);
+    }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT *s) override { return inner_->get_accState(c, s); }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR *h) override { return inner_->get_accHelp(c, h); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *f, VARIANT c, long *t) override {
@@ -416,6 +457,7 @@ private:
     HRESULT OtherInterface(REFIID riid, void **out) override { return inner_->QueryInterface(riid, out); }
     IAccessible *inner_;
     String label_;
+    long role_; // 0: the proxy's
 };
 
 using TLresultFromObject = LRESULT(WINAPI *)(REFIID, WPARAM, LPUNKNOWN);
@@ -429,6 +471,28 @@ TLresultFromObject HandOver() {
 }
 
 } // namespace
+
+std::vector<TControl *> AccessibleControls(const TWinControl *window) {
+    std::vector<TControl *> listed;
+    if (window)
+        for (TControl *control : window->Controls())
+            if (!control->IsWindowed() && control->Visible() && control->AccessibleRole() != 0)
+                listed.push_back(control);
+    return listed;
+}
+
+bool PostAccessibleDefaultAction(const TControl *control) {
+    if (!control || control->AccessibleDefaultAction().empty())
+        return false;
+    if (control->IsWindowed()) {
+        auto *window = static_cast<const TWinControl *>(control);
+        return window->HandleAllocated() &&
+               PostMessageA(const_cast<TWinControl *>(window)->Handle(), kDoDefaultAction, 0, 0);
+    }
+    const long id = AccessibleChildId(control);
+    return id != 0 && control->Parent()->HandleAllocated() &&
+           PostMessageA(control->Parent()->Handle(), kDoDefaultAction, static_cast<WPARAM>(id), 0);
+}
 
 LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
     if (Listed(control).empty() && control->AccessibleRole() == 0)
@@ -473,7 +537,7 @@ void NotifyAccessible(DWORD event, const TControl *control) {
         NotifyWinEvent(event, control->Parent()->Handle(), OBJID_CLIENT, id);
 }
 
-LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label) {
+LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label, long role) {
     using TStandardObject = HRESULT(WINAPI *)(HWND, LONG, REFIID, void **);
     static const auto standard = SystemFunction<TStandardObject>("oleacc.dll", "CreateStdAccessibleObject");
     const TLresultFromObject fromObject = HandOver();
@@ -481,7 +545,7 @@ LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label) {
     if (label.empty() || !standard || !fromObject ||
         FAILED(standard(wnd, OBJID_CLIENT, kAccessible, reinterpret_cast<void **>(&inner))) || !inner)
         return 0;
-    TLabelledObject *object = new TLabelledObject(inner, label);
+    TLabelledObject *object = new TLabelledObject(inner, label, role);
     const LRESULT result = fromObject(kAccessible, wParam, object);
     object->Release();
     return result > 0 ? result : 0;

@@ -8,6 +8,20 @@
 // this runs.
 #include "Controls.h"
 
+#include <oaidl.h>
+
+#include <vector>
+
+// The windowless controls of window that a screen reader is shown, in their order (child 1 first).
+std::vector<TControl *> AccessibleControls(const TWinControl *window);
+
+// Asks control's window to run control's default action from its message loop (see
+// RunAccessibleDefaultAction); false when the control has none or is not listed.
+bool PostAccessibleDefaultAction(const TControl *control);
+
+// text as a BSTR for a screen reader (null when oleaut32 is missing or memory runs out).
+BSTR AccessibleString(const String &text);
+
 // The answer to WM_GETOBJECT for the client object of control's window; 0 (let the system answer)
 // when no windowless child describes itself or the object cannot be handed over.
 LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam);
@@ -26,5 +40,6 @@ long AccessibleChildId(const TControl *control);
 void NotifyAccessible(DWORD event, const TControl *control);
 
 // The answer to WM_GETOBJECT for a standard control's client object: the system's own object for the
-// control, named by label (the text of the windowless label we draw beside it); 0 without a label.
-LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label);
+// control, named by label (the text of the windowless label we draw beside it) and, unless role is 0,
+// of that role; 0 without a label. The object's children stay the system's (the child windows).
+LRESULT LabelledClientObject(HWND wnd, WPARAM wParam, const String &label, long role = 0);

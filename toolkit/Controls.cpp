@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Accessible.h"
+#include "Automation.h"
 
 #include "Forms.h"
 
@@ -420,6 +421,12 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
             if (const LRESULT object = AccessibleClientObject(this, wParam))
                 return object;
+        // A UI Automation client asks for the window's root (only a window with a live control).
+        if (const LRESULT root = AutomationRootObject(this, wParam, lParam))
+            return root;
+        break;
+    case WM_DESTROY:
+        ReleaseAutomation(this);
         break;
     case WM_PAINT:
         PaintHandler();

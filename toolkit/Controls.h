@@ -89,6 +89,9 @@ public:
     // Simple children (the lines of a display): how many, and the name of each, from 0.
     virtual int AccessibleItemCount() const { return 0; }
     virtual String AccessibleItemName(int) const { return String(); }
+    // True when a change of what the control shows is to be read out without the focus moving (a
+    // live region); such a control's window also serves UI Automation (see Automation.h).
+    virtual bool AccessibleLive() const { return false; }
 
     TColor Color = clBtnFace;
     TFont Font;

@@ -1,5 +1,7 @@
 #include "ExtCtrls.h"
 
+#include "Accessible.h"
+
 #include <algorithm>
 
 // A message-only window that receives the timer's ticks through the common window procedure.
@@ -200,6 +202,13 @@ void TRadioGroup::CreateParams(TCreateParams &params) {
 void TRadioGroup::SetCaption(const String &caption) {
     caption_ = caption;
     Invalidate();
+}
+
+LRESULT TRadioGroup::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETOBJECT && static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
+        if (const LRESULT object = LabelledClientObject(wnd_, wParam, caption_, 20 /* ROLE_SYSTEM_GROUPING */))
+            return object;
+    return TWinControl::WndProc(msg, wParam, lParam);
 }
 
 void TRadioGroup::SetItems(const std::vector<String> &items) {

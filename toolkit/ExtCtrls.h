@@ -99,6 +99,8 @@ public:
 protected:
     void CreateParams(TCreateParams &params) override;
     void PaintWindow(HDC dc, const RECT &update) override;
+    // A screen reader finds a grouping named by the caption, the buttons inside it.
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class TGroupButton;

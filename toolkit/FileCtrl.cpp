@@ -1,5 +1,7 @@
 #include "FileCtrl.h"
 
+#include "Accessible.h"
+
 #include "../base/Exception.h"
 
 #include <commctrl.h>
@@ -298,6 +300,11 @@ void TDirectoryListBox::DestroyHandle() {
 
 LRESULT TDirectoryListBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_GETOBJECT: // a grouping under the label, the list inside it
+        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
+            if (const LRESULT object = LabelledClientObject(wnd_, wParam, AccessibleLabel, 20 /* grouping */))
+                return object;
+        break;
     case WM_SETFOCUS:
         if (list_) {
             ::SetFocus(list_);

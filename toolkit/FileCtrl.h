@@ -41,6 +41,8 @@ public:
     void OpenCurrent();
 
     TNotifyEvent OnChange;
+    // What a screen reader calls the list (the control draws no label of its own).
+    String AccessibleLabel;
 
     bool IsFocusable() const override { return true; }
     void SetBounds(int left, int top, int width, int height) override;

@@ -79,6 +79,13 @@
 //                                    numeric keypad's 1/End key, which the script then presses;
 //                                    "on" when it arrives as the keypad's 1, "off" as End, "no
 //                                    key" (and 1) when none came in time
+//   acctree <class> <title>          the window's client object and its children (and theirs), as
+//                                    a screen reader reads them through oleacc, one per line
+//   accdo <class> <title> <name>     the default action of the client object's child of that name
+//   acclisten <class> <title> <ms>   the WinEvents of the window's process, heard out of context
+//   uiatree <class> <title>          the window's UI Automation root and the elements under it:
+//                                    "name|control type|live setting|accelerator key", indented by
+//                                    depth (Wine 8's client cannot reach a control pattern)
 #include <windows.h>
 
 #include <shellapi.h>
@@ -94,6 +101,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "AutomationView.h"
 
 namespace {
 
@@ -286,6 +295,23 @@ std::string Describe(IAccessible *acc, long id) {
            Utf8(shortcut) + "|" + Utf8(action) + tail;
 }
 
+// A child window's object stands for the window: what a screen reader reads is its client object,
+// which replaces kid (released); any other object is kid itself. child: the window, if any.
+IAccessible *ClientOf(IAccessible *kid, HWND wnd, HWND *child = nullptr) {
+    HWND window = nullptr;
+    IAccessible *inner = nullptr;
+    if (kid && SUCCEEDED(WindowFromAccessibleObject(kid, &window)) && window && window != wnd &&
+        SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kAccessibleIid,
+                                             reinterpret_cast<void **>(&inner))) &&
+        inner) {
+        kid->Release();
+        kid = inner;
+        if (child)
+            *child = window;
+    }
+    return kid;
+}
+
 // The children of a window's client object as full objects (simple children are left out).
 std::vector<IAccessible *> AccessibleKids(HWND wnd, IAccessible **client) {
     std::vector<IAccessible *> kids;
@@ -306,10 +332,41 @@ std::vector<IAccessible *> AccessibleKids(HWND wnd, IAccessible **client) {
             children[i].pdispVal->QueryInterface(kAccessibleIid, reinterpret_cast<void **>(&kid));
             children[i].pdispVal->Release();
         }
+        kid = ClientOf(kid, wnd);
         if (kid)
             kids.push_back(kid);
     }
     return kids;
+}
+
+// One object and, indented, what is under it: its simple children, and its full children (a child
+// window by its client object), three levels deep at most.
+void PrintAccessible(IAccessible *acc, HWND wnd, int depth) {
+    std::printf("%*s%s\n", depth * 2, "", Describe(acc, CHILDID_SELF).c_str());
+    long count = 0;
+    acc->get_accChildCount(&count);
+    if (count <= 0 || depth >= 3)
+        return;
+    std::vector<VARIANT> children(count);
+    long got = 0;
+    AccessibleChildren(acc, 0, count, children.data(), &got);
+    for (long i = 0; i < got; ++i) {
+        if (children[i].vt == VT_I4) {
+            std::printf("%*s%s\n", (depth + 1) * 2, "", Describe(acc, children[i].lVal).c_str());
+            continue;
+        }
+        IAccessible *kid = nullptr;
+        if (children[i].vt == VT_DISPATCH && children[i].pdispVal) {
+            children[i].pdispVal->QueryInterface(kAccessibleIid, reinterpret_cast<void **>(&kid));
+            children[i].pdispVal->Release();
+        }
+        HWND child = nullptr;
+        kid = ClientOf(kid, wnd, &child);
+        if (kid) {
+            PrintAccessible(kid, child ? child : wnd, depth + 1);
+            kid->Release();
+        }
+    }
 }
 
 void CALLBACK HeardEvent(HWINEVENTHOOK, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD) {
@@ -342,7 +399,8 @@ int Usage() {
                          "       winprobe topmost <class> <title> | tray | menu <pid> <ms> | numlock <ms>\n"
                          "       winprobe clipboard [<ms>] | emptyclipboard | procs <file name>\n"
                          "       winprobe acctree <class> <title> | accdo <class> <title> <name>\n"
-                         "       winprobe acclisten <class> <title> <ms>\n");
+                         "       winprobe acclisten <class> <title> <ms>\n"
+                         "       winprobe uiatree <class> <title>\n");
     return 2;
 }
 
@@ -848,13 +906,8 @@ int main(int argc, char **argv) {
         int result = 0;
         if (cmd == "acctree") {
             std::printf("%s\n", Describe(client, CHILDID_SELF).c_str());
-            for (IAccessible *kid : kids) {
-                std::printf("  %s\n", Describe(kid, CHILDID_SELF).c_str());
-                long items = 0;
-                kid->get_accChildCount(&items);
-                for (long i = 1; i <= items; ++i)
-                    std::printf("    %s\n", Describe(kid, i).c_str());
-            }
+            for (IAccessible *kid : kids)
+                PrintAccessible(kid, wnd, 1);
         } else { // accdo: the default action of the child of that name
             result = 1;
             for (IAccessible *kid : kids) {
@@ -873,6 +926,17 @@ int main(int argc, char **argv) {
             kid->Release();
         client->Release();
         return result;
+    }
+    if (cmd == "uiatree" && n == 2) {
+        HWND wnd = FindWindowA(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        CoInitialize(nullptr);
+        const std::vector<TAutomationView> tree = ReadAutomation(wnd);
+        for (const TAutomationView &e : tree)
+            std::printf("%*s%s|%ld|live %ld|%s\n", e.Depth * 2, "", e.Name.c_str(), e.ControlType, e.LiveSetting,
+                        e.AcceleratorKey.c_str());
+        return tree.empty() ? NotFound() : 0;
     }
     if (cmd == "procs" && n == 1) { // how many processes run the program of that file name
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
