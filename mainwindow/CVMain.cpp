@@ -143,7 +143,7 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     TrayData.uID = 1;
     TrayData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayData.uCallbackMessage = WM_TRAYNOTIFY;
-    TrayData.hIcon = Application->Icon();
+    TrayData.hIcon = TrayIconImage();
     lstrcpynA(TrayData.szTip, AppTitle, 64);
     if (TrayIcon)
         Shell_NotifyIconA(NIM_ADD, &TrayData);

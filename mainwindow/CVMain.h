@@ -103,6 +103,7 @@ public:
     void FormCloseQuery(TObject *sender, bool &canClose);
     void TrayMessage(LPARAM mouseEvent);
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    HICON TrayIconImage();
 
     // The sound of size changes and the about animation; replaceable so tests can count.
     std::function<void()> PlayProgramSound;

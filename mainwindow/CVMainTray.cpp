@@ -1,5 +1,7 @@
 // The tray icon and its menu, closing the window, the end of the session, and the clipboard.
 #include "CVMain.h"
+
+#include "../toolkit/Dpi.h"
 #include "CVMainParts.h"
 
 #include "../engine/ClipText.h"
@@ -77,15 +79,26 @@ void TfCVMain::FormCloseQuery(TObject *, bool &canClose) {
     }
 }
 
+// The program's icon in the frame the notification area shows at the window's display scale.
+HICON TfCVMain::TrayIconImage() {
+    return Application->IconOfSize(SystemMetricForDpi(SM_CXSMICON, WindowDpi(Handle())));
+}
+
 LRESULT TfCVMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // A new taskbar (Explorer started again) knows no icons: the tray icon is added once more.
     static const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     if (msg == taskbarCreated && taskbarCreated != 0) {
+        TrayData.hIcon = TrayIconImage(); // the new taskbar may be at another scale
         if (TrayIcon)
             Shell_NotifyIconA(NIM_ADD, &TrayData);
         return 0;
     }
     switch (msg) {
+    case WM_DPICHANGED:
+        TrayData.hIcon = TrayIconImage();
+        if (TrayIcon)
+            Shell_NotifyIconA(NIM_MODIFY, &TrayData);
+        break;
     case WM_TRAYNOTIFY:
         TrayMessage(lParam);
         return 0;

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 // Points the import of `function` from `library` (e.g. "user32.dll") at `replacement` and returns the
 // previous target; null when this executable does not import it.
@@ -53,4 +55,41 @@ public:
 private:
     const char *library_, *function_;
     Function real_;
+};
+
+// Stands in front of GetProcAddress for the functions that the code under test binds at run time (the
+// ones newer Windows versions added): a name set here gets its stand-in, or null for "this Windows has
+// no such function"; every other name the system's own. One at a time.
+class TRunTimeFunctions {
+public:
+    using TGetProcAddress = FARPROC(WINAPI *)(HMODULE, LPCSTR);
+    TRunTimeFunctions() : patch_("kernel32.dll", "GetProcAddress", &Find) { Real() = patch_.Real(); }
+    ~TRunTimeFunctions() { Table().clear(); }
+    TRunTimeFunctions(const TRunTimeFunctions &) = delete;
+    TRunTimeFunctions &operator=(const TRunTimeFunctions &) = delete;
+    // False when this executable does not import GetProcAddress (nothing can stand in).
+    bool Ready() const { return patch_.Real() != nullptr; }
+    template <typename Function> void Set(const char *name, Function function) {
+        Table()[name] = reinterpret_cast<FARPROC>(reinterpret_cast<void *>(function));
+    }
+    void Missing(const char *name) { Table()[name] = nullptr; }
+
+private:
+    static std::map<std::string, FARPROC> &Table() {
+        static std::map<std::string, FARPROC> table;
+        return table;
+    }
+    static TGetProcAddress &Real() {
+        static TGetProcAddress real = nullptr;
+        return real;
+    }
+    static FARPROC WINAPI Find(HMODULE module, LPCSTR name) {
+        if (HIWORD(reinterpret_cast<ULONG_PTR>(name))) {
+            const auto found = Table().find(name);
+            if (found != Table().end())
+                return found->second;
+        }
+        return Real()(module, name);
+    }
+    TImportPatch<TGetProcAddress> patch_;
 };

@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Dpi.h"
+
 #include "HelpViewer.h"
 #include "Menus.h"
 
@@ -45,6 +47,15 @@ void TForm::CreateHandle() {
     RegisterWindowClass(params.ClassName, Application ? Application->Icon() : nullptr);
     CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
                     params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
+    UpdateIcons();
+}
+
+// A window with a title bar of its own shows the icon's frames made for the display's scale; a dialog's
+// frame shows no icon and gets none.
+void TForm::UpdateIcons() {
+    if (!Application || !wnd_ || (ExStyle & WS_EX_DLGMODALFRAME))
+        return;
+    SetWindowIcons(wnd_);
 }
 
 void TForm::SetCaption(const String &caption) {
@@ -250,6 +261,9 @@ void TForm::WindowMouseUp(TMouseButton, TShiftState, int, int) {}
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_DPICHANGED:
+        UpdateIcons();
+        break;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
         // High contrast on or off, or other system colours: everything is drawn again.
@@ -356,12 +370,32 @@ TApplication::TApplication() : TComponent(nullptr) {
         icon_ = LoadIcon(nullptr, IDI_APPLICATION);
 }
 
+HICON TApplication::IconOfSize(int size) {
+    auto found = icons_.find(size);
+    if (found != icons_.end())
+        return found->second;
+    HICON icon = static_cast<HICON>(LoadImageA(Instance(), "MAINICON", IMAGE_ICON, size, size, 0));
+    icons_[size] = icon;
+    return icon ? icon : icon_;
+}
+
+void SetWindowIcons(HWND wnd) {
+    const UINT dpi = WindowDpi(wnd);
+    SendMessageA(wnd, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(Application->IconOfSize(SystemMetricForDpi(SM_CXICON, dpi))));
+    SendMessageA(wnd, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(Application->IconOfSize(SystemMetricForDpi(SM_CXSMICON, dpi))));
+}
+
 TApplication::~TApplication() {
     while (!Components().empty())
         delete Components().back();
     MainForm = nullptr;
     if (appWindow_)
         DestroyWindow(appWindow_);
+    for (const auto &icon : icons_)
+        if (icon.second)
+            DestroyIcon(icon.second);
     if (Application == this)
         Application = nullptr;
 }
@@ -427,6 +461,8 @@ HWND TApplication::Handle() {
         }
         appWindow_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", title_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
                                      nullptr, Instance(), nullptr);
+        if (appWindow_) // the taskbar button's icons
+            SetWindowIcons(appWindow_);
     }
     return appWindow_;
 }

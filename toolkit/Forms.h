@@ -4,6 +4,8 @@
 #include "../base/Exception.h"
 #include "Controls.h"
 
+#include <map>
+
 class TPopupMenu;
 
 // The results of a modal form: what ShowModal returns, and what a button sets to close one.
@@ -68,6 +70,8 @@ public:
     bool HandleKeyMessage(MSG &msg);
 
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Gives the window the icon's frames for its display scale (at creation and when the scale changes).
+    void UpdateIcons();
 
 protected:
     // The window class name; forms are told apart by it (FindWindow).
@@ -129,6 +133,9 @@ public:
     bool Terminated() const { return terminated_; }
 
     HICON Icon() const { return icon_; }
+    // The program's icon in the frame of size by size pixels (the icon holds frames for every display
+    // scale); the same icon for the same size until the program ends. Icon() where there is none.
+    HICON IconOfSize(int size);
     String HelpFile;
     bool HelpJump(const String &topic);
     THelpHandler OnHelp; // shows the help; the toolkit's viewer unless replaced
@@ -148,7 +155,12 @@ private:
     HWND appWindow_ = nullptr;
     bool onTaskbar_ = false;
     HICON icon_ = nullptr;
+    std::map<int, HICON> icons_; // IconOfSize's, by size
     bool terminated_ = false;
 };
 
 extern TApplication *Application;
+
+// Gives wnd the program's icon in the frames that the title bar and the taskbar want at its display
+// scale (WM_SETICON, big and small).
+void SetWindowIcons(HWND wnd);

@@ -6,8 +6,8 @@ Writes, relative to the repository root:
   resources/Background.bmp          the 321 by 233 cloudy blue-grey window background, 24-bit BMP
   resources/OptionsBackground.bmp   the 282 by 258 options dialog background, lighter clouds, 24-bit BMP
   resources/MemorySlot.bmp          a memory slot's two 185 by 25 frames, grey and cyan, 24-bit BMP
-  resources/Corvane.ico             the calculator's icon, 32x32 and 16x16
-  resources/Setup.ico               the installer's icon (a teal vial), 32x32 and 16x16
+  resources/Corvane.ico             the calculator's icon: 16, 20, 24, 32, 40, 48, 64 and 256 pixels square
+  resources/Setup.ico               the installer's icon (a teal vial), in the same sizes
   resources/SetupEmblem.bmp         the installer's 87 by 100 emblem: a glass vial of navy liquid on a
                                     deep blue tile, 24-bit BMP
 
@@ -22,6 +22,7 @@ of the memory slot and the options background.
 """
 
 import argparse
+import io
 import math
 import os
 import random
@@ -58,11 +59,17 @@ def write_bmp(path, img):
 
 
 def write_ico(path, images):
-    """An icon file of 32-bit DIB images (colour plus alpha, with the 1-bit AND mask older Windows use)."""
+    """An icon file of 32-bit DIB images (colour plus alpha, with the 1-bit AND mask older Windows use); a
+    256 by 256 image is stored as PNG, as Windows Vista and later read it, to keep the file small."""
     entries = []
     for img in images:
         img = img.convert("RGBA")
         w, h = img.size
+        if w >= 256:
+            png = io.BytesIO()
+            img.save(png, "PNG", optimize=True)
+            entries.append((w, h, png.getvalue()))
+            continue
         px = img.load()
         xor = bytearray()
         for y in range(h - 1, -1, -1):
@@ -666,7 +673,45 @@ ICON_BLUE = (123, 154, 191)
 ICON_TEAL = (50, 150, 150)
 
 
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)  # the frames of both icons, for every display scale
+
+
+def calculator_icon_smooth(size):
+    """The calculator of the 32 by 32 icon, drawn four times larger than size and reduced with filtering:
+    the frames other than 16 and 32, which are drawn pixel by pixel."""
+    s = 4
+    big = size * s
+    img = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    u = big / 32.0
+
+    def box(x0, y0, x1, y1):
+        return (x0 * u, y0 * u, x1 * u - 1, y1 * u - 1)
+
+    edge = max(1, round(0.7 * u))
+    d.rounded_rectangle(box(3, 0, 29, 32), radius=3 * u, fill=ICON_LILAC + (255,), outline=(52, 36, 82, 255),
+                        width=edge)
+    d.rectangle(box(4.2, 1.2, 27.8, 2), fill=ICON_LILAC_LIGHT + (255,))
+    d.rectangle(box(27, 3, 27.8, 29.8), fill=ICON_LILAC_DARK + (255,))
+    d.rectangle(box(6, 3, 26, 11), fill=ICON_BLUE + (255,))
+    d.rectangle(box(6, 3, 26, 3.6), fill=(60, 76, 110, 255))
+    d.rectangle(box(6, 3, 6.6, 11), fill=(60, 76, 110, 255))
+    if size >= 40:  # the number on the display, its pixels as small squares
+        digits = glyph([".#..##..##.", "##....#...#", ".#...#...#.", ".#..#.....#", "###.###.##."], 12, 4)
+        for x, y in digits:
+            d.rectangle(box(x + 0.1, y + 0.2, x + 0.9, y + 1), fill=(255, 255, 255, 255))
+    for r in range(4):
+        for c in range(4):
+            x0, y0 = 6 + c * 5, 13 + r * 4
+            face = ICON_TEAL if (r, c) == (0, 0) else (255, 236, 150) if (r, c) == (0, 3) else (236, 228, 250)
+            d.rectangle(box(x0, y0, x0 + 4, y0 + 3), fill=face + (255,))
+            d.rectangle(box(x0, y0 + 2.4, x0 + 4, y0 + 3), fill=(84, 58, 124, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def calculator_icon(size):
+    if size not in (16, 32):
+        return calculator_icon_smooth(size)
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     if size == 32:
@@ -955,8 +1000,8 @@ def main():
     write_bmp(os.path.join(RES, "OptionsBackground.bmp"), options_background)
     memory_slot = make_memory_slot()
     write_bmp(os.path.join(RES, "MemorySlot.bmp"), memory_slot)
-    write_ico(os.path.join(RES, "Corvane.ico"), [calculator_icon(32), calculator_icon(16)])
-    write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(32), vial_icon(16)])
+    write_ico(os.path.join(RES, "Corvane.ico"), [calculator_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
+    write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
     emblem = make_emblem()
     write_bmp(os.path.join(RES, "SetupEmblem.bmp"), emblem)
     if args.preview:

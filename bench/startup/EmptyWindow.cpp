@@ -1,6 +1,13 @@
-// The yardstick of the start-up benchmark: the least a Win32 program with a window does. One
+// The yardsticks of the start-up benchmark: the least a Win32 program with a window does. One
 // window with a 321 by 233 client area, the calculator's, painted with one fill; nothing else.
+// Built with WITH_TRAY_AND_SOUND, the second yardstick: the same window that also adds an icon to the
+// taskbar's notification area and starts playing the program's sound ("Sound", as the calculator
+// asks for it), what any program that does what the calculator does at start must pay.
 #include <windows.h>
+#ifdef WITH_TRAY_AND_SOUND
+#include <mmsystem.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -14,6 +21,15 @@ LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY:
+#ifdef WITH_TRAY_AND_SOUND
+    {
+        NOTIFYICONDATAA tray{};
+        tray.cbSize = sizeof tray;
+        tray.hWnd = wnd;
+        tray.uID = 1;
+        Shell_NotifyIconA(NIM_DELETE, &tray);
+    }
+#endif
         PostQuitMessage(0);
         return 0;
     }
@@ -37,6 +53,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                              nullptr, nullptr, instance, nullptr);
     if (!wnd)
         return 1;
+#ifdef WITH_TRAY_AND_SOUND
+    sndPlaySoundA("Sound", SND_ASYNC);
+    NOTIFYICONDATAA tray{};
+    tray.cbSize = sizeof tray;
+    tray.hWnd = wnd;
+    tray.uID = 1;
+    tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+    tray.uCallbackMessage = WM_APP;
+    tray.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    lstrcpynA(tray.szTip, "Empty Window", sizeof tray.szTip);
+    Shell_NotifyIconA(NIM_ADD, &tray);
+#endif
     ShowWindow(wnd, show);
     UpdateWindow(wnd);
 

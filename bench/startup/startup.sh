@@ -2,12 +2,16 @@
 # Start-up and repaint benchmarks of Corvane.exe under Wine (a benchmark, not a test: it reports, it
 # does not judge). In a throwaway Wine environment it measures
 #   - start to first paint (window shown and painted, message loop waiting) and the working set at that
-#     moment, median of N warm starts, of Corvane.exe beside an empty Win32 window program, both run
-#     from folders inside drive_c; the two take turns so that changes of the machine's load fall on
-#     both alike. Goals: start at most 1.25 times the empty window's, working set at most 1.2 times.
+#     moment, median of N warm starts, of Corvane.exe beside two floors, all run from folders inside
+#     drive_c and taking turns so that changes of the machine's load fall on all alike:
+#       the empty window: an empty Win32 window program (goals: start at most 1.25 times its start,
+#       working set at most 1.2 times);
+#       the tray window: the same window that also adds a tray icon and starts the same sound, as
+#       Corvane does at start (goals: at most 1.1 times its start, 1.2 times its working set);
+#     at each display scale asked for (LogPixels 96 and 192 by default, set before the starts).
 #   - one repaint of the stack display showing ten lines, in microseconds.
 #
-#   bench/startup/startup.sh [--runs N] [--build-dir DIR] [--no-build]
+#   bench/startup/startup.sh [--runs N] [--dpi N]... [--build-dir DIR] [--no-build]
 #
 # By default it builds the win64 preset's programs it needs first (build/win64).
 set -uo pipefail
@@ -17,25 +21,29 @@ root=$PWD
 runs=20
 build_dir=$root/build/win64
 build=1
+dpis=()
 while (($# > 0)); do
     case $1 in
     --runs) runs=$2 && shift 2 ;;
+    --dpi) dpis+=("$2") && shift 2 ;;
     --build-dir) build_dir=$(readlink -f "$2") && shift 2 ;;
     --no-build) build=0 && shift ;;
     *)
-        echo "usage: bench/startup/startup.sh [--runs N] [--build-dir DIR] [--no-build]" >&2
+        echo "usage: bench/startup/startup.sh [--runs N] [--dpi N]... [--build-dir DIR] [--no-build]" >&2
         exit 2
         ;;
     esac
 done
+((${#dpis[@]})) || dpis=(96 192)
 
 if ((build)); then
     cmake --preset win64 >/dev/null || exit 1
-    cmake --build --preset win64 --target Corvane empty_window startup_launcher repaint_bench || exit 1
+    cmake --build --preset win64 --target Corvane empty_window tray_window startup_launcher repaint_bench || exit 1
 fi
 corvane=$build_dir/mainwindow/Corvane.exe
 bench=$build_dir/bench/startup
-for f in "$corvane" "$bench/empty_window.exe" "$bench/startup_launcher.exe" "$bench/repaint_bench.exe"; do
+for f in "$corvane" "$bench/empty_window.exe" "$bench/tray_window.exe" "$bench/startup_launcher.exe" \
+    "$bench/repaint_bench.exe"; do
     [[ -f $f ]] || { echo "missing $f (build the win64 preset)" >&2; exit 1; }
 done
 
@@ -52,36 +60,51 @@ wine_env_start || exit 1
 drive_c=$WINEPREFIX/drive_c
 mkdir -p "$drive_c/Corvane" "$drive_c/Bench" || exit 1
 cp "$corvane" "$(dirname "$corvane")"/{Corvane.hlp,Sound.wav,readme.txt} "$drive_c/Corvane/" || exit 1
-cp "$bench/empty_window.exe" "$drive_c/Bench/" || exit 1
+cp "$bench/empty_window.exe" "$bench/tray_window.exe" "$(dirname "$corvane")/Sound.wav" "$drive_c/Bench/" || exit 1
 
-echo "==> $runs starts of each program (after 2 warm-up starts), taking turns"
-(cd / && timeout 1800 "$CORVANE_WINE" "$bench/startup_launcher.exe" --runs "$runs" --warmup 2 \
-    'C:\Bench\empty_window.exe' 'C:\Corvane\Corvane.exe') </dev/null >"$out/launcher.txt" 2>&1
-rc=$?
-cat "$out/launcher.txt"
-((rc == 0)) || { echo "the start-up benchmark failed ($rc)" >&2; exit 1; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "missed" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() { printf '%-26s %18s %24s\n' "$@"; }
 
+summary=()
+for dpi in "${dpis[@]}"; do
+    (cd / && "$CORVANE_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f) \
+        </dev/null >/dev/null 2>&1 || { echo "cannot set LogPixels $dpi" >&2; exit 1; }
+    echo "==> LogPixels $dpi: $runs starts of each program (after 2 warm-up starts), taking turns"
+    (cd / && timeout 2700 "$CORVANE_WINE" "$bench/startup_launcher.exe" --runs "$runs" --warmup 2 \
+        'C:\Bench\empty_window.exe' 'C:\Bench\tray_window.exe' 'C:\Corvane\Corvane.exe') \
+        </dev/null >"$out/launcher.txt" 2>&1
+    rc=$?
+    cat "$out/launcher.txt"
+    ((rc == 0)) || { echo "the start-up benchmark failed ($rc)" >&2; exit 1; }
+    # median <program> start_ms <ms> working_set_kb <kb>
+    read -r _ _ _ empty_ms _ empty_kb < <(grep -F 'median C:\Bench\empty_window.exe' "$out/launcher.txt")
+    read -r _ _ _ tray_ms _ tray_kb < <(grep -F 'median C:\Bench\tray_window.exe' "$out/launcher.txt")
+    read -r _ _ _ corvane_ms _ corvane_kb < <(grep -F 'median C:\Corvane\Corvane.exe' "$out/launcher.txt")
+    summary+=("$(
+        echo
+        echo "LogPixels $dpi"
+        row "" "start (ms)" "working set (KB)"
+        row "empty window" "$empty_ms" "$empty_kb"
+        row "tray window" "$tray_ms" "$tray_kb"
+        row "Corvane.exe" "$corvane_ms" "$corvane_kb"
+        s=$(ratio "$corvane_ms" "$empty_ms") && w=$(ratio "$corvane_kb" "$empty_kb")
+        row "vs empty window" "${s}x" "${w}x"
+        row "  goal" "<= 1.25x ($(verdict "$s" 1.25))" "<= 1.2x ($(verdict "$w" 1.2))"
+        s=$(ratio "$corvane_ms" "$tray_ms") && w=$(ratio "$corvane_kb" "$tray_kb")
+        row "vs tray window" "${s}x" "${w}x"
+        row "  goal" "<= 1.1x ($(verdict "$s" 1.1))" "<= 1.2x ($(verdict "$w" 1.2))"
+    )")
+done
 echo "==> repaint of the display"
 (cd / && timeout 600 "$CORVANE_WINE" "$bench/repaint_bench.exe") </dev/null >"$out/repaint.txt" 2>&1
 rc=$?
 cat "$out/repaint.txt"
 ((rc == 0)) || { echo "the repaint benchmark failed ($rc)" >&2; exit 1; }
 
-# median <program> start_ms <ms> working_set_kb <kb>
-read -r _ _ _ empty_ms _ empty_kb < <(grep -F 'median C:\Bench\empty_window.exe' "$out/launcher.txt")
-read -r _ _ _ corvane_ms _ corvane_kb < <(grep -F 'median C:\Corvane\Corvane.exe' "$out/launcher.txt")
 repaint_us=$(sed -n 's/^repaint_us \([0-9.]*\).*/\1/p' "$out/repaint.txt")
 
-verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "missed" }'; }
-start_ratio=$(awk -v a="$corvane_ms" -v b="$empty_ms" 'BEGIN { printf "%.2f", a / b }')
-set_ratio=$(awk -v a="$corvane_kb" -v b="$empty_kb" 'BEGIN { printf "%.2f", a / b }')
-
-echo
-printf '%-22s %16s %20s\n' "" "start (ms)" "working set (KB)"
-printf '%-22s %16s %20s\n' "empty window" "$empty_ms" "$empty_kb"
-printf '%-22s %16s %20s\n' "Corvane.exe" "$corvane_ms" "$corvane_kb"
-printf '%-22s %16s %20s\n' "ratio" "${start_ratio}x" "${set_ratio}x"
-printf '%-22s %16s %20s\n' "goal" "<= 1.25x ($(verdict "$start_ratio" 1.25))" "<= 1.2x ($(verdict "$set_ratio" 1.2))"
+printf '%s\n' "${summary[@]}"
 echo
 echo "repaint of the ten-line display: $repaint_us us"
 echo "(load average during the run: $(cut -d' ' -f1-3 /proc/loadavg); medians of $runs warm starts each)"

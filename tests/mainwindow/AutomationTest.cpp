@@ -203,7 +203,6 @@ TEST_F(AutomationTest, AnElementOfAClosedWindowIsNoLongerAvailable) {
 struct TRaised {
     std::vector<std::string> Notifications; // "kind processing text"
     std::vector<std::string> Events;        // "event name"
-    bool NotificationThere = true;
 } raised;
 
 HRESULT WINAPI RecordNotification(IRawElementProviderSimple *, int kind, int processing, BSTR text, BSTR) {
@@ -216,31 +215,15 @@ HRESULT WINAPI RecordEvent(IRawElementProviderSimple *element, int event) {
 }
 BOOL WINAPI Listening() { return TRUE; }
 
-template <typename F> FARPROC Proc(F f) { return reinterpret_cast<FARPROC>(reinterpret_cast<void *>(f)); }
-
-using TGetProcAddress = FARPROC(WINAPI *)(HMODULE, LPCSTR);
-TGetProcAddress realGetProcAddress = nullptr;
-
-FARPROC WINAPI StandInGetProcAddress(HMODULE module, LPCSTR name) {
-    if (HIWORD(reinterpret_cast<ULONG_PTR>(name))) {
-        const std::string n = name;
-        if (n == "UiaRaiseNotificationEvent")
-            return raised.NotificationThere ? Proc(RecordNotification) : nullptr;
-        if (n == "UiaRaiseAutomationEvent")
-            return Proc(RecordEvent);
-        if (n == "UiaClientsAreListening")
-            return Proc(Listening);
-    }
-    return realGetProcAddress(module, name);
-}
-
 // Before a client has asked for the window's root, nothing is raised (the library is not even bound);
 // after, each result is announced once: as a notification where Windows has it, otherwise as the
 // display's live-region change.
 TEST_F(AutomationTest, TheResultIsAnnouncedOnceAClientHasAsked) {
-    TImportPatch<TGetProcAddress> patch("kernel32.dll", "GetProcAddress", StandInGetProcAddress);
-    ASSERT_NE(patch.Real(), nullptr) << "no import of GetProcAddress";
-    realGetProcAddress = patch.Real();
+    TRunTimeFunctions functions;
+    ASSERT_TRUE(functions.Ready()) << "no import of GetProcAddress";
+    functions.Set("UiaRaiseNotificationEvent", RecordNotification);
+    functions.Set("UiaRaiseAutomationEvent", RecordEvent);
+    functions.Set("UiaClientsAreListening", Listening);
     raised = TRaised{};
     Type({'2', VK_RETURN});
     EXPECT_TRUE(raised.Notifications.empty() && raised.Events.empty()) << "raised before a client asked";
@@ -254,7 +237,7 @@ TEST_F(AutomationTest, TheResultIsAnnouncedOnceAClientHasAsked) {
     EXPECT_TRUE(raised.Events.empty()) << "read once";
 
     raised = TRaised{};
-    raised.NotificationThere = false; // before Windows 10 1709
+    functions.Missing("UiaRaiseNotificationEvent"); // before Windows 10 1709
     Type({'2', VK_MULTIPLY});
     const std::string ten = Form->StackWindow->LineText(0);
     EXPECT_TRUE(raised.Notifications.empty());

@@ -1,0 +1,16 @@
+#pragma once
+// Display scale: the DPI a window is drawn at (96 is 100 %) and the system's measures at a DPI. The
+// functions Windows added after Windows 7 (GetDpiForWindow, GetSystemMetricsForDpi) are found when first
+// called: a program that imports one does not start where it is missing. Without them, the screen's
+// LOGPIXELSX and the plain system metrics stand in, which is what such a Windows gives every program.
+#include <windows.h>
+
+// The DPI of wnd (of its monitor, for a program aware of each monitor's scale); the system's for a null
+// or gone window.
+UINT WindowDpi(HWND wnd);
+
+// The system metric index (SM_CXSMICON, ...) at dpi.
+int SystemMetricForDpi(int index, UINT dpi);
+
+// A length designed at 96 DPI, at dpi.
+inline int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
