@@ -1,6 +1,7 @@
 #include "ModeBtn.h"
 
 #include "../toolkit/Accessible.h"
+#include "../toolkit/Automation.h"
 
 #include <oleacc.h>
 
@@ -34,8 +35,10 @@ void TModeButton::SetCurrentGlyph(int value) {
     currentGlyph_ = value;
     DrawFace();
     // Nothing else tells a screen reader that a windowless key now means something else.
-    if (AccessibleName() != before)
+    if (AccessibleName() != before) {
         NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
+        NotifyAutomationNameChange(this);
+    }
 }
 
 void TModeButton::SetDown(bool value) {

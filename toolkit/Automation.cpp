@@ -348,15 +348,44 @@ void ReleaseAutomation(TWinControl *control) {
         handOver(control->Handle(), 0, 0, nullptr);
 }
 
-void AnnounceAutomation(const TControl *control, const String &text) {
-    if (!served || !control || !control->Parent() || !control->Parent()->HandleAllocated())
-        return;
+namespace {
+
+// A new element for control when a client may want to hear of it: one has asked for the window's
+// provider and one listens now; null otherwise.
+TAutomationElement *ElementToRaise(const TControl *control) {
+    if (!served || !control || control->IsWindowed() || !control->Parent() || !control->Parent()->HandleAllocated())
+        return nullptr;
     using TListening = BOOL(WINAPI *)();
     const auto listening = Core<TListening>("UiaClientsAreListening");
     const long id = AccessibleChildId(control);
     if (!listening || !listening() || id == 0)
+        return nullptr;
+    return new TAutomationElement(control->Parent()->Handle(), id, 0);
+}
+
+} // namespace
+
+void NotifyAutomationNameChange(const TControl *control) {
+    TAutomationElement *element = ElementToRaise(control);
+    if (!element)
         return;
-    TAutomationElement *element = new TAutomationElement(control->Parent()->Handle(), id, 0);
+    using TRaise = HRESULT(WINAPI *)(IRawElementProviderSimple *, PROPERTYID, VARIANT, VARIANT);
+    if (const auto raise = Core<TRaise>("UiaRaiseAutomationPropertyChangedEvent")) {
+        VARIANT before, now;
+        before.vt = VT_EMPTY; // not kept
+        now.vt = VT_BSTR;
+        now.bstrVal = AccessibleString(control->AccessibleName());
+        if (now.bstrVal)
+            raise(element, kName, before, now);
+        Free(now.bstrVal);
+    }
+    element->Release();
+}
+
+void AnnounceAutomation(const TControl *control, const String &text) {
+    TAutomationElement *element = ElementToRaise(control);
+    if (!element)
+        return;
     using TNotify = HRESULT(WINAPI *)(IRawElementProviderSimple *, int, int, BSTR, BSTR);
     using TRaise = HRESULT(WINAPI *)(IRawElementProviderSimple *, int);
     if (const auto notify = Core<TNotify>("UiaRaiseNotificationEvent")) {

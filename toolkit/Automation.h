@@ -27,3 +27,7 @@ void ReleaseAutomation(TWinControl *control);
 // live-region-changed event. Only one of the two, so that Narrator reads the result once. Nothing
 // happens before a client has asked for the window's provider or while none listens.
 void AnnounceAutomation(const TControl *control, const String &text);
+
+// Tells UI Automation clients that control (a listed windowless control) has a new name: nothing else
+// raises it for an element of ours. Nothing happens before a client has asked or while none listens.
+void NotifyAutomationNameChange(const TControl *control);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,11 @@ HRESULT WINAPI RecordEvent(IRawElementProviderSimple *element, int event) {
     raised.Events.push_back(std::to_string(event) + " " + Property(element, kName));
     return S_OK;
 }
+HRESULT WINAPI RecordNewName(IRawElementProviderSimple *element, PROPERTYID id, VARIANT, VARIANT now) {
+    const std::string told = now.vt == VT_BSTR ? Narrow(now.bstrVal) : "?";
+    raised.Events.push_back(std::to_string(id) + " " + told + (told == Property(element, kName) ? "" : " (not the name)"));
+    return S_OK;
+}
 BOOL WINAPI Listening() { return TRUE; }
 
 // Before a client has asked for the window's root, nothing is raised (the library is not even bound);
@@ -243,6 +249,28 @@ TEST_F(AutomationTest, TheResultIsAnnouncedOnceAClientHasAsked) {
     EXPECT_TRUE(raised.Notifications.empty());
     ASSERT_FALSE(raised.Events.empty());
     EXPECT_EQ(raised.Events.back(), "20024 " + ten) << "the display's live region";
+}
+
+// A switch to the second faces (what the keypad's Num Lock key does, here without turning the
+// keyboard's Num Lock): each key whose name changed says so, with its new name; and back.
+TEST_F(AutomationTest, AFaceSwitchTellsEachRenamedKey) {
+    TRunTimeFunctions functions;
+    ASSERT_TRUE(functions.Ready()) << "no import of GetProcAddress";
+    functions.Set("UiaRaiseAutomationPropertyChangedEvent", RecordNewName);
+    functions.Set("UiaClientsAreListening", Listening);
+    SendMessageA(Form->Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<DWORD>(kRootObjectId)));
+    raised = TRaised{};
+    Form->SetKeypadFaces(2, 3); // the Num Lock key lit
+    EXPECT_EQ(raised.Events.size(), 16u) << "fifteen keys and Num Lock";
+    EXPECT_EQ(std::count(raised.Events.begin(), raised.Events.end(), "30005 Options"), 1);
+    EXPECT_EQ(std::count(raised.Events.begin(), raised.Events.end(), "30005 First functions"), 1);
+    for (const std::string &event : raised.Events)
+        EXPECT_EQ(event.find("(not the name)"), std::string::npos) << event;
+
+    raised = TRaised{};
+    Form->SetKeypadFaces(1, 1);
+    EXPECT_EQ(raised.Events.size(), 16u);
+    EXPECT_EQ(std::count(raised.Events.begin(), raised.Events.end(), "30005 Plus"), 1);
 }
 
 } // namespace
