@@ -17,8 +17,6 @@ const IID kAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x
 // may open a modal dialog, which would hold the caller until it closes.
 const UINT kDoDefaultAction = RegisterWindowMessageA("TWinControl.AccessibleDefaultAction");
 
-std::vector<TControl *> Listed(const TWinControl *window) { return AccessibleControls(window); }
-
 // oleacc and oleaut32 are bound when a screen reader first asks: a program linked to them would load
 // them at every start.
 BSTR AllocString(const wchar_t *text, UINT length) {
@@ -130,7 +128,7 @@ public:
         if (!window)
             return E_FAIL;
         if (child_ == 0)
-            *count = static_cast<long>(Listed(window).size() + ChildWindows().size());
+            *count = static_cast<long>(AccessibleControls(window).size() + ChildWindows().size());
         else if (TControl *control = Control())
             *count = control->AccessibleItemCount();
         return S_OK;
@@ -143,7 +141,7 @@ public:
             return E_FAIL;
         if (child.vt != VT_I4)
             return E_INVALIDARG;
-        const long listed = static_cast<long>(Listed(Window()).size());
+        const long listed = static_cast<long>(AccessibleControls(Window()).size());
         if (child_ == 0 && child.lVal >= 1 && child.lVal <= listed) {
             *out = new TAccessibleObject(wnd_, child.lVal);
             return S_OK;
@@ -302,14 +300,10 @@ public:
                 return S_OK;
             }
         }
-        const std::vector<TControl *> listed = Listed(window);
-        for (std::size_t i = listed.size(); i-- > 0;) { // the topmost first
-            const RECT r = listed[i]->BoundsRect().ToRECT();
-            if (PtInRect(&r, p)) {
-                hit->vt = VT_DISPATCH;
-                hit->pdispVal = new TAccessibleObject(wnd_, static_cast<long>(i + 1));
-                return S_OK;
-            }
+        if (const long at = AccessibleControlAt(wnd_, p)) {
+            hit->vt = VT_DISPATCH;
+            hit->pdispVal = new TAccessibleObject(wnd_, at);
+            return S_OK;
         }
         hit->vt = VT_I4;
         hit->lVal = CHILDID_SELF;
@@ -337,7 +331,7 @@ private:
         bool Known() const { return known; }
     };
 
-    TWinControl *Window() const { return IsWindow(wnd_) ? FindControl(wnd_) : nullptr; }
+    TWinControl *Window() const { return AccessibleWindow(wnd_); }
     // The visible child windows of the window, in their order (the tab order).
     std::vector<HWND> ChildWindows() const {
         std::vector<HWND> windows;
@@ -354,10 +348,7 @@ private:
                    ? S_OK
                    : E_FAIL;
     }
-    TControl *Control() const {
-        const std::vector<TControl *> listed = Listed(Window());
-        return child_ >= 1 && child_ <= static_cast<long>(listed.size()) ? listed[child_ - 1] : nullptr;
-    }
+    TControl *Control() const { return AccessibleControl(wnd_, child_); }
     // On the client object a child number names a control; on a control's object, an item.
     TTarget Target(const VARIANT &child) const {
         TTarget t;
@@ -365,7 +356,7 @@ private:
             return t;
         const long id = child.lVal;
         if (child_ == 0) {
-            const std::vector<TControl *> listed = Listed(Window());
+            const std::vector<TControl *> listed = AccessibleControls(Window());
             if (id == CHILDID_SELF) {
                 t.known = true;
                 // A windowed control that describes itself (a memory slot) is its own client object.
@@ -481,6 +472,23 @@ std::vector<TControl *> AccessibleControls(const TWinControl *window) {
     return listed;
 }
 
+TWinControl *AccessibleWindow(HWND wnd) { return IsWindow(wnd) ? FindControl(wnd) : nullptr; }
+
+TControl *AccessibleControl(HWND wnd, long child) {
+    const std::vector<TControl *> listed = AccessibleControls(AccessibleWindow(wnd));
+    return child >= 1 && child <= static_cast<long>(listed.size()) ? listed[child - 1] : nullptr;
+}
+
+long AccessibleControlAt(HWND wnd, POINT client) {
+    const std::vector<TControl *> listed = AccessibleControls(AccessibleWindow(wnd));
+    for (std::size_t i = listed.size(); i-- > 0;) { // the topmost first
+        const RECT r = listed[i]->BoundsRect().ToRECT();
+        if (PtInRect(&r, client))
+            return static_cast<long>(i + 1);
+    }
+    return 0;
+}
+
 bool PostAccessibleDefaultAction(const TControl *control) {
     if (!control || control->AccessibleDefaultAction().empty())
         return false;
@@ -495,7 +503,7 @@ bool PostAccessibleDefaultAction(const TControl *control) {
 }
 
 LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
-    if (Listed(control).empty() && control->AccessibleRole() == 0)
+    if (AccessibleControls(control).empty() && control->AccessibleRole() == 0)
         return 0;
     const TLresultFromObject fromObject = HandOver();
     if (!fromObject)
@@ -509,7 +517,7 @@ LRESULT AccessibleClientObject(TWinControl *control, WPARAM wParam) {
 bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam) {
     if (msg != kDoDefaultAction)
         return false;
-    const std::vector<TControl *> listed = Listed(control);
+    const std::vector<TControl *> listed = AccessibleControls(control);
     if (wParam == 0)
         control->DoAccessibleDefaultAction();
     else if (wParam <= listed.size())
@@ -518,7 +526,7 @@ bool RunAccessibleDefaultAction(TWinControl *control, UINT msg, WPARAM wParam) {
 }
 
 long AccessibleChildId(const TControl *control) {
-    const std::vector<TControl *> listed = Listed(control ? control->Parent() : nullptr);
+    const std::vector<TControl *> listed = AccessibleControls(control ? control->Parent() : nullptr);
     for (std::size_t i = 0; i < listed.size(); ++i)
         if (listed[i] == control)
             return static_cast<long>(i + 1);

@@ -15,6 +15,13 @@
 // The windowless controls of window that a screen reader is shown, in their order (child 1 first).
 std::vector<TControl *> AccessibleControls(const TWinControl *window);
 
+// The control of wnd whose window is still there (null when it is gone), its listed control of child
+// number `child` (1 and up; null when there is none), and the child number of the topmost listed
+// control under a client point (0 for none): what every accessible object looks up at each call.
+TWinControl *AccessibleWindow(HWND wnd);
+TControl *AccessibleControl(HWND wnd, long child);
+long AccessibleControlAt(HWND wnd, POINT client);
+
 // Asks control's window to run control's default action from its message loop (see
 // RunAccessibleDefaultAction); false when the control has none or is not listed.
 bool PostAccessibleDefaultAction(const TControl *control);

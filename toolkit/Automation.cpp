@@ -246,14 +246,8 @@ public:
             return kNotAvailable;
         POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
         ScreenToClient(wnd_, &p);
-        const std::vector<TControl *> listed = AccessibleControls(Window());
-        for (std::size_t i = listed.size(); i-- > 0;) { // the topmost first
-            const RECT r = listed[i]->BoundsRect().ToRECT();
-            if (PtInRect(&r, p)) {
-                *out = new TAutomationElement(wnd_, static_cast<long>(i + 1), 0);
-                break;
-            }
-        }
+        if (const long at = AccessibleControlAt(wnd_, p))
+            *out = new TAutomationElement(wnd_, at, 0);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment **out) override {
@@ -272,11 +266,8 @@ public:
 private:
     ~TAutomationElement() = default;
 
-    TWinControl *Window() const { return IsWindow(wnd_) ? FindControl(wnd_) : nullptr; }
-    TControl *Control() const {
-        const std::vector<TControl *> listed = AccessibleControls(Window());
-        return child_ >= 1 && child_ <= static_cast<long>(listed.size()) ? listed[child_ - 1] : nullptr;
-    }
+    TWinControl *Window() const { return AccessibleWindow(wnd_); }
+    TControl *Control() const { return AccessibleControl(wnd_, child_); }
     // The window is there and, for a control or an item, so is what the element stands for.
     bool Alive() const {
         if (!Window())
