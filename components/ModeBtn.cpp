@@ -91,15 +91,17 @@ void TModeButton::DrawFace() {
         DrawFlat();
         return;
     }
-    if (down_) {
-        c->Pen.Color = clBlack;
-        c->Pen.Width = 1;
-        c->MoveTo(0, Height());
-        c->LineTo(0, 0);
-        c->LineTo(Width(), 0);
+    // Pressed, the face moves right and down by a pixel of the design, with a dark edge where it was.
+    const int d = down_ ? std::max(1, Scaled(1)) : 0;
+    c->Pen.Color = clBlack;
+    c->Pen.Width = 1;
+    for (int i = 0; i < d; ++i) {
+        c->MoveTo(i, Height());
+        c->LineTo(i, i);
+        c->LineTo(Width(), i);
     }
     FitStrip();
-    const int w = glyph_->Width() / std::max(glyphNum_, 1), h = glyph_->Height(), d = down_ ? 1 : 0;
+    const int w = glyph_->Width() / std::max(glyphNum_, 1), h = glyph_->Height();
     const int left = w * (currentGlyph_ - 1);
     c->CopyRect(Rect(d, d, w, h), *glyph_->Canvas(), Rect(left, 0, left + w - d, h - d));
 }

@@ -49,7 +49,9 @@ void TStackWindow::Redraw() {
     c->Pen.Color = plain ? clWindow : Color;
     c->Brush.Color = plain ? clWindow : Color;
     c->Rectangle(1, 1, w - 1, h - 1);
+    // Font, like the layout below, is designed at 96 DPI.
     c->Font = Font;
+    c->Font.Height = Scaled(Font.Height);
     if (plain)
         c->Font.Color = clWindowText;
     // Each line is formatted once, for the picture and for what a screen reader is told.
@@ -57,7 +59,7 @@ void TStackWindow::Redraw() {
     if (Parent() && Stack) {
         for (int i = 0; i <= LevelsShown(); ++i) {
             const String line = LineText(i);
-            c->TextAt(TextLeft, h - XLineFromBottom - LineHeight * i, line);
+            c->TextAt(Scaled(TextLeft), h - Scaled(XLineFromBottom + LineHeight * i), line);
             shown += (i ? "\n" : "") + line;
         }
     }
@@ -78,7 +80,7 @@ void TStackWindow::Redraw() {
 
 int TStackWindow::LevelsShown() const {
     int levels = 0;
-    while (levels < MaxLevelsAboveX && Height() - XLineFromBottom - LineHeight * (levels + 1) >= 0)
+    while (levels < MaxLevelsAboveX && Height() - Scaled(XLineFromBottom + LineHeight * (levels + 1)) >= 0)
         ++levels;
     return levels;
 }

@@ -13,7 +13,7 @@ public:
     // Composes the whole control off screen and copies it once.
     void Redraw() override;
 
-    // Layout of the painting.
+    // Layout of the painting, designed at 96 DPI and scaled to the control's.
     static constexpr int TextLeft = 5;       // text starts this far from the left edge
     static constexpr int XLineFromBottom = 20; // the X line's text top above the bottom edge
     static constexpr int LineHeight = 18;    // each deeper level is this much higher

@@ -2,6 +2,7 @@
 #include "CVMainParts.h"
 
 #include "../toolkit/Dialogs.h"
+#include "../toolkit/ScaledBitmaps.h"
 
 #include <mmsystem.h>
 
@@ -162,9 +163,7 @@ TfCVMain::~TfCVMain() {
 
 void TfCVMain::CreateControls() {
     Font.Name = "MS Sans Serif";
-    Font.Height = 11;
     SetPosition(204, 109);
-    SetClientSize(321, 233);
     KeyPreview = true;
     OnKeyDown = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyDown(s, key, shift); };
     OnKeyUp = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyUp(s, key, shift); };
@@ -173,30 +172,20 @@ void TfCVMain::CreateControls() {
 
     Image = new TImage(this);
     Image->Name = "Image";
-    Image->AutoSize = true;
     Image->Decorative = true;
-    Image->Picture()->LoadFromResourceName(Application->Instance(), "BACKGROUND");
-    Image->SetBounds(0, 0, 321, 233);
-    Image->PictureChanged();
     Image->OnClick = OnClick;
     Image->SetParent(this);
 
     Bevel1 = new TBevel(this);
     Bevel1->Name = "Bevel1";
-    Bevel1->SetBounds(8, 8, 129, 217);
     Bevel1->SetParent(this);
     Bevel2 = new TBevel(this);
     Bevel2->Name = "Bevel2";
-    Bevel2->SetBounds(144, 56, 169, 169);
     Bevel2->SetParent(this);
 
     for (const TKeyRow &row : kKeys) {
         auto *key = new TModeButton(this);
         key->Name = row.Name;
-        key->SetBounds(row.Left, row.Top, row.Width, row.Height);
-        TBitmap strip;
-        strip.LoadFromResourceName(Application->Instance(), row.Strip);
-        key->SetGlyph(&strip);
         key->SetGlyphNum(row.Faces);
         for (const char *face : row.FaceNames)
             if (face)
@@ -205,7 +194,6 @@ void TfCVMain::CreateControls() {
         for (const char *legend : row.Legends)
             if (legend)
                 key->FaceLegends.push_back(legend);
-        key->SetCurrentGlyph(1);
         key->OnClick = [this](TObject *s) { HandleButtonClick(s); };
         key->SetParent(this);
         this->*row.Field = key;
@@ -215,7 +203,6 @@ void TfCVMain::CreateControls() {
 
     StackWindow = new TStackWindow(this);
     StackWindow->Name = "StackWindow";
-    StackWindow->SetBounds(144, 8, 169, 41);
     StackWindow->Color = TStackWindow::DefaultColor;
     StackWindow->Font.Name = "OCR A Extended";
     StackWindow->Font.Color = clWhite;
@@ -227,15 +214,14 @@ void TfCVMain::CreateControls() {
         label->Name = row.Name;
         label->Caption = row.Text;
         label->Font.Name = row.FontName;
-        label->Font.Height = 19;
         label->Font.Color = row.Color;
         label->Transparent = true;
-        label->SetBounds(row.Left, row.Top, row.Width, row.Height);
         label->SetVisible(false);
         label->OnClick = OnClick;
         label->SetParent(this);
         this->*row.Field = label;
     }
+    LayOut();
 
     PopupMenu = new TPopupMenu(this);
     for (const TMenuRow &row : kPopupItems) {
@@ -270,6 +256,46 @@ void TfCVMain::CreateControls() {
     AboutTimer->OnTimer = [this](TObject *s) { AboutTimerTimer(s); };
 }
 
+// Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
+void TfCVMain::LayOut() {
+    Font.Height = Scaled(11);
+    LoadBackground();
+    Place(Image, 0, 0, 321, 233);
+    Place(Bevel1, 8, 8, 129, 217);
+    Place(Bevel2, 144, 56, 169, 169);
+    for (const TKeyRow &row : kKeys) {
+        TModeButton *key = this->*row.Field;
+        Place(key, row.Left, row.Top, row.Width, row.Height);
+        TBitmap strip;
+        LoadPictureForDpi(strip, Application->Instance(), row.Strip, Dpi(), row.Faces, key->Width(), key->Height());
+        key->SetGlyph(&strip);
+        key->SetCurrentGlyph(key->CurrentGlyph());
+    }
+    Place(StackWindow, 144, 8, 169, 41);
+    for (const TLabelRow &row : kAboutLabels) {
+        TLabel *label = this->*row.Field;
+        label->Font.Height = Scaled(19);
+        Place(label, row.Left, row.Top, row.Width, row.Height);
+    }
+}
+
+// The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
+void TfCVMain::LoadBackground() {
+    TBitmap *picture = Image->Picture();
+    LoadPictureForDpi(*picture, Application->Instance(), "BACKGROUND", Dpi(), 1, Scaled(321), Scaled(233));
+    Image->PictureChanged();
+}
+
+void TfCVMain::ScaleChanged() {
+    LayOut();
+    if (AboutShowing) {
+        SetDesignClientSize(kLarge.ClientWidth, kLarge.ClientHeight);
+        ShowKeypad(false);
+    } else {
+        ApplySize(CheckedSize());
+    }
+}
+
 void TfCVMain::AppException(TObject *, const Exception &e) {
     StackWindow->ResetInput();
     StackWindow->Redraw();
@@ -287,11 +313,13 @@ void TfCVMain::AppException(TObject *, const Exception &e) {
 // ---- Sizes, on-top, about, help ----
 
 void TfCVMain::ApplySize(const TSizeRow &size) {
-    SetClientHeight(size.ClientHeight);
-    SetClientWidth(size.ClientWidth);
-    StackWindow->SetLeft(size.DisplayLeft);
-    StackWindow->SetHeight(size.DisplayHeight);
+    SetDesignClientSize(size.ClientWidth, size.ClientHeight);
+    Place(StackWindow, size.DisplayLeft, 8, 169, size.DisplayHeight);
     ShowKeypad(size.Keypad);
+}
+
+const TSizeRow &TfCVMain::CheckedSize() const {
+    return Small->Checked() ? kSmall : Medium->Checked() ? kMedium : kLarge;
 }
 
 void TfCVMain::SmallClick(TObject *) {
@@ -350,8 +378,7 @@ bool TfCVMain::IsTopmost() const {
 }
 
 void TfCVMain::AboutClick(TObject *) {
-    SetClientHeight(kLarge.ClientHeight);
-    SetClientWidth(kLarge.ClientWidth);
+    SetDesignClientSize(kLarge.ClientWidth, kLarge.ClientHeight);
     ShowKeypad(false);
     StackWindow->Hide();
     PopupMenu->AutoPopup = false;

@@ -111,9 +111,13 @@ public:
 
 protected:
     const char *FormClassName() const override { return "TfCVMain"; }
+    void ScaleChanged() override;
 
 private:
     void CreateControls();
+    void LayOut();
+    void LoadBackground();
+    const TSizeRow &CheckedSize() const;
     void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
     void RunMemoryDialog(bool store);

@@ -60,6 +60,8 @@ void TControl::SetVisible(bool visible) {
     Invalidate();
 }
 
+UINT TControl::Dpi() const { return parent_ ? parent_->Dpi() : 96; }
+
 void TControl::SetParent(TWinControl *parent) {
     if (parent == parent_)
         return;
@@ -711,8 +713,15 @@ void TStdControl::CreateHandle() {
         return;
     wnd_ = wnd;
     SetWindowSubclass(wnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    font_.reset(CreateFontHandle(Font));
-    SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    FontChanged();
+}
+
+void TStdControl::FontChanged() {
+    if (!wnd_)
+        return;
+    TGdiHandle<HFONT> font(CreateFontHandle(Font));
+    SendMessageA(wnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);
 }
 
 LRESULT CALLBACK TStdControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {

@@ -63,6 +63,11 @@ public:
     TWinControl *Parent() const { return parent_; }
     virtual void SetParent(TWinControl *parent);
 
+    // The display scale the control is drawn at: its form's (96 DPI, 100 %, for one on no form).
+    virtual UINT Dpi() const;
+    // A length designed at 96 DPI, at Dpi.
+    int Scaled(int designed) const { return MulDiv(designed, static_cast<int>(Dpi()), 96); }
+
     virtual bool IsWindowed() const { return false; }
     // Windowless controls that only decorate (bevels) let the mouse through.
     virtual bool HitTestVisible() const { return true; }
@@ -262,6 +267,9 @@ public:
     bool IsFocusable() const override { return true; }
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Gives the control's window the font that Font now describes (after a change of Font, such as its
+    // height at another display scale).
+    void FontChanged();
 
 protected:
     void CreateHandle() override;

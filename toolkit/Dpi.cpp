@@ -33,3 +33,16 @@ int SystemMetricForDpi(int index, UINT dpi) {
         return forDpi(index, dpi);
     return GetSystemMetrics(index);
 }
+
+RECT ScaleRectForDpi(int left, int top, int width, int height, UINT dpi) {
+    return RECT{ScaleForDpi(left, dpi), ScaleForDpi(top, dpi), ScaleForDpi(left + width, dpi),
+                ScaleForDpi(top + height, dpi)};
+}
+
+void AdjustWindowRectForDpi(RECT &rect, DWORD style, DWORD exStyle, UINT dpi) {
+    using TForDpi = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
+    if (const auto forDpi = SystemFunction<TForDpi>("user32.dll", "AdjustWindowRectExForDpi"))
+        if (forDpi(&rect, style, FALSE, exStyle, dpi))
+            return;
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}

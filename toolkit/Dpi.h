@@ -14,3 +14,12 @@ int SystemMetricForDpi(int index, UINT dpi);
 
 // A length designed at 96 DPI, at dpi.
 inline int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+
+// A rectangle designed at 96 DPI (left, top, width, height), at dpi: its edges are scaled, so that
+// rectangles that touch or line up in the design still do. Its width is ScaleForDpi(left + width) -
+// ScaleForDpi(left).
+RECT ScaleRectForDpi(int left, int top, int width, int height, UINT dpi);
+
+// The window rectangle for a client rectangle at dpi (AdjustWindowRectExForDpi where Windows has it, else
+// AdjustWindowRectEx with the system's frame).
+void AdjustWindowRectForDpi(RECT &rect, DWORD style, DWORD exStyle, UINT dpi);

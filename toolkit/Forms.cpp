@@ -16,7 +16,7 @@ void HandleCallbackException(TObject *sender, std::exception_ptr error) noexcept
 
 // ---- TForm ----
 
-TForm::TForm(TComponent *owner) : TWinControl(owner) {
+TForm::TForm(TComponent *owner) : TWinControl(owner), dpi_(WindowDpi(nullptr)) {
     visible_ = false;
     doubleBuffered_ = true;
 }
@@ -33,7 +33,7 @@ void TForm::CreateParams(TCreateParams &params) {
     params.Style = Style;
     params.ExStyle = ExStyle;
     RECT r{0, 0, clientWidth_, clientHeight_};
-    AdjustWindowRectEx(&r, Style, FALSE, ExStyle);
+    AdjustWindowRectForDpi(r, Style, ExStyle, dpi_);
     params.X = left_;
     params.Y = top_;
     params.Width = r.right - r.left;
@@ -47,7 +47,39 @@ void TForm::CreateHandle() {
     RegisterWindowClass(params.ClassName, Application ? Application->Icon() : nullptr);
     CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
                     params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
+    // The window is made on the monitor of its place, whose scale may not be the system's.
+    if (wnd_)
+        ApplyDpi(WindowDpi(wnd_));
     UpdateIcons();
+}
+
+void TForm::Place(TControl *control, int left, int top, int width, int height) const {
+    const RECT r = ScaleRectForDpi(left, top, width, height, dpi_);
+    control->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void TForm::SetDesignClientSize(int width, int height) {
+    designWidth_ = width;
+    designHeight_ = height;
+    SetClientSize(Scaled(width), Scaled(height));
+}
+
+SIZE TForm::WindowSizeForDpi(UINT dpi) const {
+    RECT r{0, 0, designWidth_ ? ScaleForDpi(designWidth_, dpi) : MulDiv(clientWidth_, dpi, dpi_),
+           designHeight_ ? ScaleForDpi(designHeight_, dpi) : MulDiv(clientHeight_, dpi, dpi_)};
+    AdjustWindowRectForDpi(r, Style, ExStyle, dpi);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TForm::ApplyDpi(UINT dpi) {
+    if (dpi == 0 || dpi == dpi_)
+        return;
+    dpi_ = dpi;
+    if (designWidth_)
+        SetClientSize(Scaled(designWidth_), Scaled(designHeight_));
+    ScaleChanged();
+    if (wnd_)
+        InvalidateRect(wnd_, nullptr, TRUE);
 }
 
 // A window with a title bar of its own shows the icon's frames made for the display's scale; a dialog's
@@ -68,7 +100,7 @@ void TForm::SetClientSize(int width, int height) {
     clientWidth_ = width;
     clientHeight_ = height;
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, Style, FALSE, ExStyle);
+    AdjustWindowRectForDpi(r, Style, ExStyle, dpi_);
     width_ = r.right - r.left;
     height_ = r.bottom - r.top;
     if (HandleAllocated())
@@ -261,8 +293,27 @@ void TForm::WindowMouseUp(TMouseButton, TShiftState, int, int) {}
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_DPICHANGED:
+    // Moved to a monitor of another scale: the form is laid out at the new one, and the window goes where
+    // Windows suggests, at the size of its layout (which is the suggested one where Windows asked for it
+    // with WM_GETDPISCALEDSIZE).
+    case WM_DPICHANGED: {
+        ApplyDpi(LOWORD(wParam));
+        if (const auto *suggested = reinterpret_cast<const RECT *>(lParam)) {
+            left_ = suggested->left;
+            top_ = suggested->top;
+            SetWindowPos(wnd_, nullptr, suggested->left, suggested->top, width_, height_,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         UpdateIcons();
+        return 0;
+    }
+    // Asked, before a move to another scale, for the window's size there: the layout's, whose frame and
+    // rounded edges do not grow in step with the scale.
+    case WM_GETDPISCALEDSIZE:
+        if (auto *size = reinterpret_cast<SIZE *>(lParam)) {
+            *size = WindowSizeForDpi(static_cast<UINT>(wParam));
+            return TRUE;
+        }
         break;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:

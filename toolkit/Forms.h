@@ -3,6 +3,7 @@
 // and the exception event.
 #include "../base/Exception.h"
 #include "Controls.h"
+#include "Dpi.h"
 
 #include <map>
 
@@ -25,6 +26,16 @@ public:
     void SetClientSize(int width, int height);
     // Position of the window's top-left corner on the screen.
     void SetPosition(int left, int top);
+
+    // Display scale. A form is designed at 96 DPI (100 %); its window is laid out at Dpi, the scale of the
+    // monitor it is on: the system's when it is made, the monitor's once it has a window, and the new one's
+    // when it is moved to a monitor of another scale (WM_DPICHANGED).
+    UINT Dpi() const override { return dpi_; }
+    // Puts control at a rectangle of the design (left, top, width, height at 96 DPI), at Dpi.
+    void Place(TControl *control, int left, int top, int width, int height) const;
+    // The client area's size in the design: the window's is that at Dpi, with the frame for Dpi. It is
+    // what the form keeps when the scale changes.
+    void SetDesignClientSize(int width, int height);
     // Puts the window, at its present size, in the middle of the screen.
     void CenterOnScreen();
     // The window that owns this form's window, set before the window is made: an owned window
@@ -83,6 +94,11 @@ protected:
     void WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     DWORD ExStyle = 0;
+    // Lays the form out at a new Dpi: its controls' places, its fonts and its pictures. The client size
+    // set by SetDesignClientSize is already the new one's.
+    virtual void ScaleChanged() {}
+    // Takes a new display scale: Dpi, the client size, then ScaleChanged. Nothing when it is the same.
+    void ApplyDpi(UINT dpi);
 
 private:
     void ShowContextMenu(int screenX, int screenY);
@@ -92,6 +108,10 @@ private:
     std::vector<TWinControl *> TabOrderList() const;
     String caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
+    int designWidth_ = 0, designHeight_ = 0; // SetDesignClientSize's; 0 for none
+    UINT dpi_ = 96;
+    // The window's size for the design's client area at dpi.
+    SIZE WindowSizeForDpi(UINT dpi) const;
     bool modal_ = false;
     TWinControl *activeControl_ = nullptr; // may be gone: see ActiveControl
 };

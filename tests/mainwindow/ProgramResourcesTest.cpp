@@ -1,5 +1,7 @@
 // What the two programs carry for every display scale, read from the built executables as Windows
-// reads them: the program icon's frames.
+// reads them: the program icon's frames, and the manifest that tells Windows the program draws itself at
+// each monitor's scale (Wine treats every program as doing so whatever its manifest says, so only the
+// manifest itself shows a wrong one).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,29 @@ std::set<int> IconFrames(const char *path, const char *name) {
     return sizes;
 }
 
+// The text of the executable's manifest (resource 1 of RT_MANIFEST); empty when there is none.
+std::string Manifest(const char *path) {
+    std::string text;
+    HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return text;
+    if (HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) // RT_MANIFEST
+        if (const auto *data = static_cast<const char *>(LockResource(LoadResource(module, found))))
+            text.assign(data, SizeofResource(module, found));
+    FreeLibrary(module);
+    return text;
+}
+
+// The text of the element `name` in the namespace `ns` (xmlns="ns" on the element itself), or "(missing)".
+std::string Element(const std::string &xml, const std::string &name, const std::string &ns) {
+    const std::string open = "<" + name + " xmlns=\"" + ns + "\">";
+    const std::size_t at = xml.find(open);
+    if (at == std::string::npos)
+        return "(missing)";
+    const std::size_t from = at + open.size(), to = xml.find("</" + name + ">", from);
+    return to == std::string::npos ? "(unclosed)" : xml.substr(from, to - from);
+}
+
 struct TProgram {
     const char *Path;
 };
@@ -40,6 +65,21 @@ class ProgramResourcesTest : public testing::TestWithParam<TProgram> {};
 TEST_P(ProgramResourcesTest, TheIconHasAFrameForEveryScale) {
     EXPECT_EQ(IconFrames(GetParam().Path, "MAINICON"), (std::set<int>{16, 20, 24, 32, 40, 48, 64, 256}))
         << GetParam().Path;
+}
+
+// Aware of each monitor's scale: Windows 10 1703 and later read dpiAwareness (per monitor, version 2
+// first), Windows 8.1 and the first Windows 10s the older dpiAware; without them Windows stretches the windows.
+TEST_P(ProgramResourcesTest, TheManifestDeclaresPerMonitorAwareness) {
+    const std::string manifest = Manifest(GetParam().Path);
+    ASSERT_FALSE(manifest.empty()) << GetParam().Path;
+    EXPECT_EQ(Element(manifest, "dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings"), "true/pm");
+    EXPECT_EQ(Element(manifest, "dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings"),
+              "PerMonitorV2, PerMonitor");
+    // Both inside the application's windowsSettings, where Windows looks for them.
+    const std::size_t settings = manifest.find("<windowsSettings>"), end = manifest.find("</windowsSettings>");
+    ASSERT_NE(settings, std::string::npos);
+    EXPECT_LT(settings, manifest.find("<dpiAware "));
+    EXPECT_LT(manifest.find("<dpiAwareness "), end);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResourcesTest,
