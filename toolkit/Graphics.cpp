@@ -256,17 +256,60 @@ bool HighContrast() {
     return highContrast == 1;
 }
 
+namespace {
+
+// Undoes the row filters of a packed bitmap (tools/pack_bitmaps.py): each of `rows` rows of `stride` bytes
+// comes after a byte naming its filter, PNG's five, which predict a byte from the one a pixel (bpp bytes)
+// to the left (a), the one in the row before (b) and the one before that (c). False for an unknown filter.
+bool UnfilterRows(const BYTE *in, BYTE *out, std::size_t stride, std::size_t rows, std::size_t bpp) {
+    const BYTE *prior = nullptr;
+    for (std::size_t r = 0; r < rows; ++r, in += stride + 1, out += stride) {
+        const BYTE kind = in[0];
+        if (kind > 4)
+            return false;
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int a = i >= bpp ? out[i - bpp] : 0;
+            const int b = prior ? prior[i] : 0;
+            const int c = prior && i >= bpp ? prior[i - bpp] : 0;
+            int predicted = 0;
+            if (kind == 1) {
+                predicted = a;
+            } else if (kind == 2) {
+                predicted = b;
+            } else if (kind == 3) {
+                predicted = (a + b) / 2;
+            } else if (kind == 4) {
+                const auto distance = [](int v) { return v < 0 ? -v : v; };
+                const int pa = distance(b - c), pb = distance(a - c), pc = distance(a + b - 2 * c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            out[i] = static_cast<BYTE>(in[1 + i] + predicted);
+        }
+        prior = out;
+    }
+    return true;
+}
+
+} // namespace
+
+// The size field's low 31 bits give the bitmap file's size; its top bit says the deflated data holds the
+// file with each pixel row preceded by a filter byte (see UnfilterRows), else the file as it is.
 HBITMAP UnpackBitmap(const void *packed, std::size_t size) {
     const auto *data = static_cast<const BYTE *>(packed);
     if (!data || size < 4)
         return nullptr;
-    const uLong expected = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uLong>(data[3]) << 24;
+    const uLong field = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uLong>(data[3]) << 24;
+    const bool filtered = (field & 0x80000000u) != 0;
+    const uLong expected = field & 0x7FFFFFFFu;
     constexpr uLong kHeaders = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    constexpr uLong kMaxRows = 65535;
     if (expected < kHeaders || expected > (64u << 20))
         return nullptr;
-    std::vector<BYTE> file(expected);
-    uLongf got = expected;
-    if (uncompress(file.data(), &got, data + 4, static_cast<uLong>(size - 4)) != Z_OK || got != expected)
+    // filtered, the data holds one more byte per row, and there are at most kMaxRows rows
+    std::vector<BYTE> file(expected + (filtered ? kMaxRows : 0));
+    uLongf got = static_cast<uLongf>(file.size());
+    if (uncompress(file.data(), &got, data + 4, static_cast<uLong>(size - 4)) != Z_OK || got < expected ||
+        (!filtered && got != expected))
         return nullptr;
     BITMAPFILEHEADER header;
     std::memcpy(&header, file.data(), sizeof header);
@@ -277,18 +320,28 @@ HBITMAP UnpackBitmap(const void *packed, std::size_t size) {
     std::memcpy(info.data(), file.data() + sizeof header, header.bfOffBits - sizeof header);
     const auto *bitmapInfo = reinterpret_cast<const BITMAPINFO *>(info.data());
     const BITMAPINFOHEADER &h = bitmapInfo->bmiHeader;
-    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biWidth > 65535 || h.biHeight == 0 || h.biHeight > 65535 ||
-        h.biHeight < -65535 || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biWidth > 65535 || h.biHeight == 0 ||
+        h.biHeight > static_cast<LONG>(kMaxRows) || h.biHeight < -static_cast<LONG>(kMaxRows) || h.biPlanes != 1 ||
+        h.biCompression != BI_RGB ||
         (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32))
         return nullptr;
     const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    const std::size_t bytes = stride * static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
-    if (bytes > expected - header.bfOffBits)
+    const std::size_t rows = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    const std::size_t bytes = stride * rows;
+    if (bytes > expected - header.bfOffBits || (filtered && got != expected + rows))
         return nullptr;
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits)
-        std::memcpy(bits, file.data() + header.bfOffBits, bytes);
+    if (!bitmap || !bits)
+        return bitmap;
+    const BYTE *pixels = file.data() + header.bfOffBits;
+    if (!filtered) {
+        std::memcpy(bits, pixels, bytes);
+    } else if (!UnfilterRows(pixels, static_cast<BYTE *>(bits), stride, rows,
+                             static_cast<std::size_t>(std::max(1, h.biBitCount / 8)))) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
     return bitmap;
 }
 

@@ -3,6 +3,8 @@
 
 Writes, relative to the repository root:
   resources/keys/<Key>.bmp          one strip per keypad key: its faces side by side, 24-bit BMP
+  resources/2x/keys/<Key>.bmp       the same strips drawn at twice the size (each face 2 x its 1x size)
+  resources/3x/keys/<Key>.bmp       and at three times the size
   resources/Background.bmp          the 321 by 233 cloudy blue-grey window background, 24-bit BMP
   resources/OptionsBackground.bmp   the 282 by 258 options dialog background, lighter clouds, 24-bit BMP
   resources/MemorySlot.bmp          a memory slot's two 185 by 25 frames, grey and cyan, 24-bit BMP
@@ -10,15 +12,22 @@ Writes, relative to the repository root:
   resources/Setup.ico               the installer's icon (a teal vial), in the same sizes
   resources/SetupEmblem.bmp         the installer's 87 by 100 emblem: a glass vial of navy liquid on a
                                     deep blue tile, 24-bit BMP
+  resources/2x/SetupEmblem.bmp      the emblem drawn at 174 by 200
+  resources/3x/SetupEmblem.bmp      and at 261 by 300
 
-Every legend is drawn from the pixel fonts and shapes below, one pixel at a time, so the faces are crisp
-at their real size and do not depend on the fonts installed. The backgrounds' noise and the memory slot's
-marbling use fixed seeds: running the tool again gives byte-identical files.
+At 1x every legend is drawn from the pixel fonts and shapes below, one pixel at a time, so the faces are
+crisp at their real size and do not depend on the fonts installed. At 2x and 3x the faces are drawn again
+at that size: bevels and lamp as many pixels wider, the legends filled from outlines of the same glyphs
+with anti-aliasing. The backgrounds' noise and the memory slot's marbling use fixed seeds: running the tool
+again gives byte-identical files.
 
-    /usr/bin/python3 tools/make_artwork.py [--preview FILE.png]
+    /usr/bin/python3 tools/make_artwork.py [--scales 1,2,3] [--preview FILE.png]
 
---preview also writes a picture of every strip enlarged and of the keypad on the background at 1x, and one
-of the memory slot and the options background.
+--scales draws only the sets named (1: everything above without a 2x or 3x folder; 2, 3: that scale's
+strips and emblem); all three by default.
+--preview also writes a picture of every strip enlarged and of the keypad on the background at 1x, one of
+the memory slot and the options background, the 1x emblem enlarged, and one of every strip and the emblem
+at 1x, 2x and 3x side by side at a common size.
 """
 
 import argparse
@@ -28,7 +37,7 @@ import os
 import random
 import struct
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RES = os.path.join(ROOT, "resources")
@@ -163,7 +172,231 @@ SUP = {  # superscripts
 
 
 # ---------------------------------------------------------------------------------------------------------
-# Legends are sets of ink pixels; these helpers build and combine them.
+# Outlines of the same glyphs, for the faces drawn at two and three times the size. Coordinates are those of
+# the pixel glyphs (a pixel's centre at whole numbers, y down), so a glyph's outline covers its pixels; the
+# strokes run through the pixels' centres and are drawn with the font's pen: (1, 1) for the thin fonts, one
+# pixel wide both ways, and (2, 1) for the bold figures, whose upright strokes are two pixels wide and whose
+# level strokes one pixel high, as in the pixel figures. Items:
+#   ("line", points, ends)  a stroke; ends "ss", "sb", "bs" or "bb": square (half the pen beyond the end
+#                           point) or butt, for the start and the end
+#   ("loop", points)        a closed stroke
+#   ("slant", x0, y0, x1, y1, align0, align1)  a straight stroke from the top edge y0 to the bottom edge y1
+#                           (edges, not centres), cut level at both; x0 and x1 are where its top and bottom
+#                           edges lie: their left end ("l"), centre ("c") or right end ("r")
+#   ("fill", points)        a polygon
+#   ("dot", x, y, r)        a disc
+
+
+def arc(cx, cy, rx, ry, a0, a1, step=5.0):
+    """Points along an ellipse's arc from angle a0 to a1 (degrees; 0 is +x, 90 is +y, downward)."""
+    n = max(2, int(math.ceil(abs(a1 - a0) / step)) + 1)
+    return [(cx + rx * math.cos(math.radians(a0 + (a1 - a0) * i / (n - 1))),
+             cy + ry * math.sin(math.radians(a0 + (a1 - a0) * i / (n - 1)))) for i in range(n)]
+
+
+def rounded(x0, y0, x1, y1, rx, ry):
+    """The centre line of a rounded rectangle, a closed path."""
+    return (arc(x1 - rx, y0 + ry, rx, ry, 270, 360) + arc(x1 - rx, y1 - ry, rx, ry, 0, 90) +
+            arc(x0 + rx, y1 - ry, rx, ry, 90, 180) + arc(x0 + rx, y0 + ry, rx, ry, 180, 270))
+
+
+def box(x0, y0, x1, y1):
+    """The polygon over the pixels x0..x1, y0..y1 (inclusive), as rect() gives them."""
+    return ("fill", [(x0 - 0.5, y0 - 0.5), (x1 + 0.5, y0 - 0.5), (x1 + 0.5, y1 + 0.5), (x0 - 0.5, y1 + 0.5)])
+
+
+WORD_OUTLINE = {
+    "A": [("line", [(0, 6), (0, 1.5)] + arc(1.5, 1.5, 1.5, 1.5, 180, 360) + [(3, 6)], "ss"),
+          ("line", [(0, 3), (3, 3)], "ss")],
+    "B": [("line", [(0, 3), (1.5, 3)] + arc(1.5, 1.5, 1.5, 1.5, 90, -90) + [(0, 0), (0, 6), (1.5, 6)] +
+           arc(1.5, 4.5, 1.5, 1.5, 90, -90), "ss")],
+    "C": [("line", arc(1.5, 1.5, 1.5, 1.5, -30, -180) + arc(1.5, 4.5, 1.5, 1.5, 180, 30), "bb")],
+    "E": [("line", [(3, 0), (0, 0), (0, 6), (3, 6)], "ss"), ("line", [(0, 3), (2, 3)], "ss")],
+    "G": [("line", arc(1.5, 1.5, 1.5, 1.5, -30, -180) + arc(1.5, 4.5, 1.5, 1.5, 180, 90) +
+           [(3, 6), (3, 3), (2, 3)], "bs")],
+    "H": [("line", [(0, 0), (0, 6)], "ss"), ("line", [(3, 0), (3, 6)], "ss"), ("line", [(0, 3), (3, 3)], "ss")],
+    "I": [("line", [(0, 0), (2, 0)], "ss"), ("line", [(1, 0), (1, 6)], "ss"), ("line", [(0, 6), (2, 6)], "ss")],
+    "L": [("line", [(0, 0), (0, 6), (3, 6)], "ss")],
+    "N": [("line", [(0, 0), (0, 6)], "ss"), ("line", [(4, 0), (4, 6)], "ss"),
+          ("slant", -0.5, -0.5, 4.5, 6.5, "l", "r")],
+    "O": [("loop", rounded(0, 0, 3, 6, 1.5, 1.5))],
+    "P": [("line", [(0, 6), (0, 0), (1.5, 0)] + arc(1.5, 1.5, 1.5, 1.5, -90, 90) + [(0, 3)], "ss")],
+    "R": [("line", [(0, 6), (0, 0), (1.5, 0)] + arc(1.5, 1.5, 1.5, 1.5, -90, 90) + [(0, 3)], "ss"),
+          ("slant", 1.6, 3.5, 3.5, 6.5, "c", "r")],
+    "S": [("line", arc(1.5, 1.5, 1.5, 1.5, -25, -270) + arc(1.5, 4.5, 1.5, 1.5, -90, 155), "bb")],
+    "T": [("line", [(0, 0), (4, 0)], "ss"), ("line", [(2, 0), (2, 6)], "ss")],
+    "X": [("slant", -0.5, -0.5, 4.5, 6.5, "l", "r"), ("slant", 4.5, -0.5, -0.5, 6.5, "r", "l")],
+    "Z": [("line", [(0, 0), (4, 0)], "ss"), ("line", [(0, 6), (4, 6)], "ss"),
+          ("slant", 4.5, 0.5, -0.5, 5.5, "r", "l")],
+    "0": [("loop", rounded(0, 0, 3, 6, 1.5, 1.5))],
+    "1": [("line", [(0, 1), (1, 0), (1, 6)], "ss"), ("line", [(0, 6), (2, 6)], "ss")],
+    "/": [("slant", 3.5, -0.5, -0.5, 6.5, "r", "l")],
+    "!": [("line", [(0, 0), (0, 4)], "ss"), box(0, 6, 0, 6)],
+    "x": [("slant", -0.5, 1.5, 4.5, 6.5, "l", "r"), ("slant", 4.5, 1.5, -0.5, 6.5, "r", "l")],
+    "y": [("line", [(0, 2), (0, 4.5)] + arc(1.5, 4.5, 1.5, 1.5, 180, 90) + [(3, 6)], "ss"),
+          ("line", [(3, 2), (3, 7)] + arc(2, 7, 1, 1, 0, 90) + [(1, 8)], "ss")],
+    "e": [("line", [(0, 4), (3, 4)] + arc(1.5, 4, 1.5, 2, 0, -180) + [(0, 5)] + arc(1, 5, 1, 1, 180, 90) +
+           [(3, 6)], "ss")],
+    " ": [],
+}
+
+STACK_OUTLINE = {
+    "A": [("line", [(0, 5), (0, 2)] + arc(2, 2, 2, 2, 180, 360) + [(4, 5)], "ss"), ("line", [(0, 3), (4, 3)], "ss")],
+    "B": [("line", [(0, 2), (3, 2)] + arc(3, 1, 1, 1, 90, -90) + [(0, 0), (0, 5), (3, 5)] +
+           arc(3, 3.5, 1, 1.5, 90, -90), "ss")],
+    "E": [("line", [(4, 0), (0, 0), (0, 5), (4, 5)], "ss"), ("line", [(0, 2), (3, 2)], "ss")],
+    "I": [("line", [(0, 0), (2, 0)], "ss"), ("line", [(1, 0), (1, 5)], "ss"), ("line", [(0, 5), (2, 5)], "ss")],
+    "N": [("line", [(0, 0), (0, 5)], "ss"), ("line", [(4, 0), (4, 5)], "ss"),
+          ("slant", -0.5, -0.5, 4.5, 5.5, "l", "r")],
+    "O": [("loop", rounded(0, 0, 4, 5, 2, 2))],
+    "P": [("line", [(0, 5), (0, 0), (3, 0)] + arc(3, 1.5, 1, 1.5, -90, 90) + [(0, 3)], "ss")],
+    "R": [("line", [(0, 5), (0, 0), (3, 0)] + arc(3, 1.5, 1, 1.5, -90, 90) + [(0, 3)], "ss"),
+          ("slant", 2.2, 3.5, 4.5, 5.5, "c", "r")],
+    "S": [("line", [(4, 0), (1, 0)] + arc(1, 1, 1, 1, 270, 90) + arc(3, 3.5, 1, 1.5, -90, 90) + [(0, 5)], "ss")],
+    "T": [("line", [(0, 0), (4, 0)], "ss"), ("line", [(2, 0), (2, 5)], "ss")],
+    "U": [("line", [(0, 0), (0, 3)] + arc(2, 3, 2, 2, 180, 0) + [(4, 0)], "ss")],
+}
+
+BIG_OUTLINE = {
+    "0": [("loop", rounded(0.5, 0, 4.5, 8, 2, 2.5))],
+    "1": [("line", [(2.5, 0), (2.5, 8)], "ss"), ("fill", [(1.5, -0.5), (1.5, 1.2), (-0.5, 2.5), (-0.5, 1.3)])],
+    "2": [("line", arc(2.5, 2.25, 2, 2.25, 195, 395) + [(0.5, 7.4), (0.5, 8), (4.5, 8)], "bs")],
+    "3": [("line", arc(2.5, 2, 2, 2, 200, 450) + [(1.5, 4)], "bs"),
+          ("line", [(1.5, 4)] + arc(2.5, 6, 2, 2, 270, 520), "sb")],
+    "4": [("line", [(4.5, 0), (4.5, 8)], "ss"), ("line", [(4.5, 0), (0.5, 4.4), (0.5, 5), (4.5, 5)], "ss")],
+    "5": [("line", [(4.5, 0), (0.5, 0), (0.5, 3), (2.5, 3)] + arc(2.5, 5.5, 2, 2.5, 270, 520), "sb")],
+    "6": [("loop", rounded(0.5, 3, 4.5, 8, 2, 2.5)),
+          ("line", [(4.5, 0), (3.5, 0)] + arc(3.5, 4.5, 3, 4.5, 270, 180), "sb")],
+    "7": [("line", [(0.5, 0), (4.5, 0)], "ss"), ("slant", 5.5, 0.5, 1.5, 8.5, "r", "c")],
+    "8": [("loop", rounded(0.7, 0, 4.3, 4, 1.8, 2)), ("loop", rounded(0.5, 4, 4.5, 8, 2, 2))],
+    "9": [("loop", rounded(0.5, 0, 4.5, 5, 2, 2.5)),
+          ("line", [(1.5, 8)] + arc(1.5, 3.5, 3, 4.5, 90, 0), "bb")],
+    "E": [("line", [(4.5, 0), (0.5, 0), (0.5, 8), (4.5, 8)], "ss"), ("line", [(0.5, 4), (3.5, 4)], "ss")],
+}
+
+SUP_OUTLINE = {
+    "x": [("slant", -0.5, -0.5, 3.5, 3.5, "l", "r"), ("slant", 3.5, -0.5, -0.5, 3.5, "r", "l")],
+    "2": [("line", [(0, 0.2)] + arc(1, 1.1, 1, 1.1, 240, 400) + [(0, 4), (2, 4)], "ss")],
+}
+
+THIN, BOLD = (1.0, 1.0), (2.0, 1.0)  # pens: (width, height)
+
+
+def _stroke(points, closed, ends, miter_limit=2.2):
+    """Polygons covering a stroke one unit wide along points: a quadrilateral per segment, a mitre at each
+    turn (a disc where the mitre would reach further than miter_limit half widths), the ends square or butt."""
+    pts = [p for i, p in enumerate(points) if i == 0 or math.dist(p, points[i - 1]) > 1e-9]
+    if closed and math.dist(pts[0], pts[-1]) <= 1e-9:
+        pts.pop()
+    hw = 0.5
+    segs = list(zip(pts, pts[1:] + pts[:1])) if closed else list(zip(pts, pts[1:]))
+    dirs = []
+    for (ax, ay), (bx, by) in segs:
+        n = math.hypot(bx - ax, by - ay)
+        dirs.append(((bx - ax) / n, (by - ay) / n))
+    polys = []
+    for i, ((a, b), (dx, dy)) in enumerate(zip(segs, dirs)):
+        (ax, ay), (bx, by) = a, b
+        if not closed and i == 0 and ends[0] == "s":
+            ax, ay = ax - dx * hw, ay - dy * hw
+        if not closed and i == len(segs) - 1 and ends[1] == "s":
+            bx, by = bx + dx * hw, by + dy * hw
+        nx, ny = -dy * hw, dx * hw
+        polys.append([(ax + nx, ay + ny), (bx + nx, by + ny), (bx - nx, by - ny), (ax - nx, ay - ny)])
+    joins = range(len(segs)) if closed else range(1, len(segs))
+    for i in joins:
+        (d1x, d1y), (d2x, d2y) = dirs[i - 1], dirs[i]
+        vx, vy = segs[i][0]
+        cross = d1x * d2y - d1y * d2x
+        dot = d1x * d2x + d1y * d2y
+        if abs(cross) < 1e-9 and dot > 0:
+            continue
+        reach = 1.0 / max(math.sqrt(max((1.0 + dot) / 2.0, 0.0)), 1e-9)  # mitre length in half widths
+        if reach > miter_limit:
+            polys.append(arc(vx, vy, hw, hw, 0, 360, step=10))
+            continue
+        side = 1.0 if cross < 0 else -1.0  # the outside of the turn
+        n1 = (-d1y * side * hw, d1x * side * hw)
+        n2 = (-d2y * side * hw, d2x * side * hw)
+        bx, by = n1[0] + n2[0], n1[1] + n2[1]
+        bl = math.hypot(bx, by)
+        m = (vx + bx / bl * hw * reach, vy + by / bl * hw * reach)
+        polys.append([(vx, vy), (vx + n1[0], vy + n1[1]), m, (vx + n2[0], vy + n2[1])])
+    return polys
+
+
+def _slant(x0, y0, x1, y1, a0, a1):
+    """A straight stroke one unit wide between the level lines y0 and y1, cut level at both."""
+    hw = 0.5
+    for _ in range(8):  # the level cut's half length depends on the slope, which depends on it
+        c0 = x0 + {"l": hw, "c": 0.0, "r": -hw}[a0]
+        c1 = x1 + {"l": hw, "c": 0.0, "r": -hw}[a1]
+        hw = 0.5 * math.hypot(c1 - c0, y1 - y0) / abs(y1 - y0)
+    return [[(c0 - hw, y0), (c0 + hw, y0), (c1 + hw, y1), (c1 - hw, y1)]]
+
+
+def outline_polygons(items, pen):
+    """The polygons of an outline's items drawn with pen (width, height)."""
+    pw, ph = pen
+    out = []
+    for item in items:
+        kind = item[0]
+        if kind == "fill":
+            out.append(list(item[1]))
+            continue
+        if kind == "dot":
+            _, x, y, r = item
+            out.append(arc(x, y, r, r, 0, 360, step=6))
+            continue
+        # strokes are made one unit wide in a space squeezed by the pen, then stretched back
+        if kind == "slant":
+            _, x0, y0, x1, y1, a0, a1 = item
+            polys = _slant(x0 / pw, y0 / ph, x1 / pw, y1 / ph, a0, a1)
+        else:
+            pts = [(x / pw, y / ph) for x, y in item[1]]
+            polys = _stroke(pts, kind == "loop", item[2] if kind == "line" else "bb")
+        out.extend([[(x * pw, y * ph) for x, y in p] for p in polys])
+    return out
+
+
+class Legend:
+    """A legend twice over: its ink pixels on the face at 1x, and its outline, polygons in the same
+    coordinates, for the faces at the larger scales. Placing uses the pixels, so each scale puts the legend
+    at the same place."""
+
+    def __init__(self, pixels, polygons=()):
+        self.pixels = set(pixels)
+        self.polygons = [list(p) for p in polygons]
+
+    def __or__(self, other):
+        return Legend(self.pixels | other.pixels, self.polygons + other.polygons)
+
+    def moved(self, dx, dy):
+        return Legend(shift(self.pixels, dx, dy), [[(x + dx, y + dy) for x, y in p] for p in self.polygons])
+
+
+class Font:
+    def __init__(self, rows, outline, pen):
+        self.rows, self.outline, self.pen = rows, outline, pen
+
+    def letter(self, ch, dx=0, dy=0):
+        return Legend(glyph(self.rows[ch]), outline_polygons(self.outline[ch], self.pen)).moved(dx, dy)
+
+    def width(self, ch):
+        return width(self.rows[ch])
+
+    def height(self, ch):
+        return len(self.rows[ch])
+
+
+WORD_FONT = Font(WORD, WORD_OUTLINE, THIN)
+STACK_FONT = Font(STACK, STACK_OUTLINE, THIN)
+BIG_FONT = Font(BIG, BIG_OUTLINE, BOLD)
+SUP_FONT = Font(SUP, SUP_OUTLINE, THIN)
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Legends: these helpers build and combine them.
 
 
 def glyph(rows, dx=0, dy=0):
@@ -186,38 +419,37 @@ def bbox(pixels):
 
 def text(font, s, gap=1):
     """A line of text; y 0 is the top of the capitals."""
-    out, x = set(), 0
+    out, x = Legend(()), 0
     for ch in s:
-        out |= glyph(font[ch], x, 0)
-        x += width(font[ch]) + gap
+        out |= font.letter(ch, x, 0)
+        x += font.width(ch) + gap
     return out
 
 
 def beside(*parts, gap=1):
     """Parts side by side, each keeping its own vertical position."""
-    out, x = set(), 0
+    out, x = Legend(()), 0
     for p in parts:
-        x0, _, x1, _ = bbox(p)
-        out |= shift(p, x - x0, 0)
+        x0, _, x1, _ = bbox(p.pixels)
+        out |= p.moved(x - x0, 0)
         x += x1 - x0 + 1 + gap
     return out
 
 
 def with_superscript(base, sup, raise_to=-2, gap=1):
     """base with sup set to its upper right, the superscript's top at raise_to."""
-    _, _, x1, _ = bbox(base)
-    sx0, sy0, _, _ = bbox(sup)
-    return base | shift(sup, x1 + 1 + gap - sx0, raise_to - sy0)
+    _, _, x1, _ = bbox(base.pixels)
+    sx0, sy0, _, _ = bbox(sup.pixels)
+    return base | sup.moved(x1 + 1 + gap - sx0, raise_to - sy0)
 
 
 def stacked(font, word, gap):
     """A word written top to bottom, each letter centred on the column."""
-    out, y = set(), 0
-    widest = max(width(font[c]) for c in word)
+    out, y = Legend(()), 0
+    widest = max(font.width(c) for c in word)
     for ch in word:
-        w = width(font[ch])
-        out |= glyph(font[ch], (widest - w) // 2, y)
-        y += len(font[ch]) + gap
+        out |= font.letter(ch, (widest - font.width(ch)) // 2, y)
+        y += font.height(ch) + gap
     return out
 
 
@@ -249,11 +481,12 @@ def line(x0, y0, x1, y1):
 
 def plus(size=10, stroke=2):
     a = (size - stroke) // 2
-    return rect(0, a, size - 1, a + stroke - 1) | rect(a, 0, a + stroke - 1, size - 1)
+    return Legend(rect(0, a, size - 1, a + stroke - 1) | rect(a, 0, a + stroke - 1, size - 1),
+                  outline_polygons([box(0, a, size - 1, a + stroke - 1), box(a, 0, a + stroke - 1, size - 1)], THIN))
 
 
 def minus(size=10, stroke=2):
-    return rect(0, 0, size - 1, stroke - 1)
+    return Legend(rect(0, 0, size - 1, stroke - 1), outline_polygons([box(0, 0, size - 1, stroke - 1)], THIN))
 
 
 def times(size=8):
@@ -262,27 +495,32 @@ def times(size=8):
         out |= {(i, i), (size - 1 - i, i)}
         if i + 1 < size:
             out |= {(i + 1, i), (size - 2 - i, i)}
-    return out
+    # two bars 1.5 pixels wide, their square ends reaching the pixels' corners
+    e, f = -0.5 + 0.75 / math.sqrt(2), size - 0.5 - 0.75 / math.sqrt(2)
+    pen = (1.5, 1.5)
+    return Legend(out, outline_polygons([("line", [(e, e), (f, f)], "bb"), ("line", [(f, e), (e, f)], "bb")], pen))
 
 
 def divide():
-    return rect(4, 0, 5, 1) | rect(0, 4, 9, 5) | rect(4, 8, 5, 9)
+    return Legend(rect(4, 0, 5, 1) | rect(0, 4, 9, 5) | rect(4, 8, 5, 9),
+                  outline_polygons([("dot", 4.5, 0.5, 1.2), box(0, 4, 9, 5), ("dot", 4.5, 8.5, 1.2)], THIN))
 
 
 def point():
-    return glyph([".##.", "####", "####", ".##."])
+    return Legend(glyph([".##.", "####", "####", ".##."]), outline_polygons([("dot", 1.5, 1.5, 2.0)], THIN))
 
 
 def down_arrow():
-    return rect(3, 0, 4, 5) | glyph(["########", ".######.", "..####..", "...##..."], 0, 6)
+    return Legend(rect(3, 0, 4, 5) | glyph(["########", ".######.", "..####..", "...##..."], 0, 6),
+                  outline_polygons([box(3, 0, 4, 6), ("fill", [(-0.5, 5.5), (7.5, 5.5), (3.5, 9.5)])], THIN))
 
 
 def plus_minus():
-    return plus(8, 2) | rect(0, 10, 7, 11)
+    return plus(8, 2) | Legend(rect(0, 10, 7, 11), outline_polygons([box(0, 10, 7, 11)], THIN))
 
 
 def pi():
-    return glyph([
+    pixels = glyph([
         ".#########",
         "##########",
         "..##..##..",
@@ -293,18 +531,25 @@ def pi():
         ".##...##..",
         "##.....##.",
     ])
+    shape = [
+        ("fill", [(0.5, -0.5), (9.5, -0.5), (9.5, 1.5), (-0.5, 1.5), (-0.5, 0.5)]),
+        ("line", [(2.5, 1)] + arc(0.5, 1, 2, 7, 0, 90), "sb"),
+        ("line", [(6.5, 1), (6.5, 6.2)] + arc(8.3, 6.2, 1.8, 1.8, 180, 90), "sb"),
+    ]
+    return Legend(pixels, outline_polygons(shape, BOLD))
 
 
 def root_x():
     """The root sign over x: a tick, the long stroke up and the bar over the radicand."""
-    x = glyph(WORD["x"], 7, 1)  # lowercase x: rows 3..7
-    sign = {(0, 5), (1, 5)} | line(2, 6, 3, 8) | line(4, 8, 6, 0) | rect(6, 0, 13, 0)
-    return sign | x
+    x = WORD_FONT.letter("x", 7, 1)  # lowercase x: rows 3..7
+    pixels = {(0, 5), (1, 5)} | line(2, 6, 3, 8) | line(4, 8, 6, 0) | rect(6, 0, 13, 0)
+    sign = [("line", [(0, 5.2), (1.2, 5.2), (3.3, 8), (6.1, 0), (13, 0)], "ss")]
+    return Legend(pixels, outline_polygons(sign, THIN)) | x
 
 
 def exchange():
     """x, the arrows of an exchange (right over left), y."""
-    arrows = glyph([
+    arrows = Legend(glyph([
         ".....#.",
         "#######",
         ".....#.",
@@ -312,8 +557,11 @@ def exchange():
         ".#.....",
         "#######",
         ".#.....",
-    ], 0, 1)
-    return beside(glyph(WORD["x"]), arrows, glyph(WORD["y"]), gap=2)
+    ], 0, 1), outline_polygons([
+        ("line", [(0, 2), (5.6, 2)], "sb"), ("line", [(4.4, 0.6), (6, 2), (4.4, 3.4)], "bb"),
+        ("line", [(0.4, 6), (6, 6)], "bs"), ("line", [(1.6, 4.6), (0, 6), (1.6, 7.4)], "bb"),
+    ], THIN))
+    return beside(WORD_FONT.letter("x"), arrows, WORD_FONT.letter("y"), gap=2)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -406,7 +654,7 @@ def put_legend(img, legend, colour, pal):
 def lilac_face(size, legend, colour=WHITE):
     img = key_face(size, LILAC)
     if legend:
-        put_legend(img, legend, colour, LILAC)
+        put_legend(img, legend.pixels, colour, LILAC)
     return img
 
 
@@ -451,6 +699,145 @@ def numlock_face(lit):
     return img
 
 
+# Faces at two and three times the size (for displays at 200 % and 300 %): the same keys drawn at that
+# size, not the 1x faces enlarged. The outline and each bevel step are `scale` pixels wide, the shading
+# runs over the taller face, the legends are filled from their outlines with anti-aliasing, and their
+# shadow falls `scale` pixels below right.
+
+SUPERSAMPLE = 16  # samples across each pixel when filling outlines
+
+
+def coverage(size, polygons, ss=SUPERSAMPLE):
+    """How much of each pixel of an image of size the polygons cover (their union), 0..255. Polygon
+    coordinates are in pixels of that image, a pixel spanning x..x+1."""
+    w, h = size
+    mask = Image.new("L", (w * ss, h * ss), 0)
+    d = ImageDraw.Draw(mask)
+    for p in polygons:
+        d.polygon([(x * ss, y * ss) for x, y in p], fill=255)
+    # close the pinholes PIL leaves where many polygons meet; PIL also fills a polygon's right and bottom
+    # edges inclusively, one sample too far: take that sample back
+    mask = mask.filter(ImageFilter.MaxFilter(3)).filter(ImageFilter.MinFilter(3))
+    mask = ImageChops.darker(mask, ImageChops.offset(mask, -1, 0))
+    mask = ImageChops.darker(mask, ImageChops.offset(mask, 0, -1))
+    return mask.reduce(ss)
+
+
+def paint(img, alpha, colour):
+    """img with colour laid over it where alpha (0..255) says."""
+    return Image.composite(Image.new("RGB", img.size, colour), img, alpha)
+
+
+def key_face_scaled(size, pal, scale):
+    """key_face at scale times the size: rings `scale` pixels wide, where light and dark meet on the
+    diagonal at the top right and bottom left corners (half and half on it)."""
+    w, h = size[0] * scale, size[1] * scale
+    img = Image.new("RGB", (w, h))
+    px = img.load()
+    corner = mix(pal["edge"], (0, 0, 0), 0.35)
+    for y in range(h):
+        face = mix(pal["top"], pal["bottom"], y / (h - 1))
+        for x in range(w):
+            left, top, right, bottom = x, y, w - 1 - x, h - 1 - y
+            ring = min(left, top, right, bottom) // scale
+            if ring == 0:
+                near_corner = min(left, right) < scale and min(top, bottom) < scale
+                px[x, y] = corner if near_corner else pal["edge"]
+                continue
+            if ring >= 3:
+                px[x, y] = face
+                continue
+            lit = min(left, top)
+            shaded = min(right, bottom)
+            if ring == 1:
+                light, dark = pal["light"], pal["dark"]
+            else:
+                light, dark = mix(pal["light2"], face, 0.5), pal["dark2"]
+            if lit < shaded:
+                px[x, y] = light
+            elif shaded < lit:
+                px[x, y] = dark
+            else:
+                px[x, y] = mix(light, dark, 0.5)
+    return img
+
+
+def put_legend_scaled(img, legend, colour, pal, scale):
+    """put_legend for a face at scale times the size: the legend at the same place as on the 1x face,
+    filled from its outline, over its shadow `scale` pixels below right."""
+    w, h = img.size[0] // scale, img.size[1] // scale
+    x0, y0, x1, y1 = bbox(legend.pixels)
+    lw, lh = x1 - x0 + 1, y1 - y0 + 1
+    cx, cy = (w - 1) / 2.0, (h - 1) / 2.0
+    ox = int(cx - (lw - 1) / 2.0 + 0.5) - x0
+    oy = int(cy - (lh - 1) / 2.0 + 0.5) - y0
+    # a pixel (x, y) of the 1x face spans x..x+1: its centre, where the outlines have x, is at x + 0.5
+    polys = [[((x + ox + 0.5) * scale, (y + oy + 0.5) * scale) for x, y in p] for p in legend.polygons]
+    ink = coverage(img.size, polys)
+    img = paint(img, ImageChops.offset(ink, scale, scale), pal["shadow"])
+    return paint(img, ink, colour)
+
+
+def lilac_face_scaled(size, legend, scale, colour=WHITE):
+    img = key_face_scaled(size, LILAC, scale)
+    return put_legend_scaled(img, legend, colour, LILAC, scale) if legend else img
+
+
+def numlock_face_scaled(lit, scale):
+    """numlock_face at scale times the size: the lamp's rim `scale` pixels wide with rounded corners, its
+    glass shaded top to bottom, the glow and the lip beneath drawn at that size."""
+    pal = dict(TEAL)
+    if lit:
+        pal["top"] = mix(TEAL["top"], (255, 255, 255), 0.18)
+        pal["bottom"] = mix(TEAL["bottom"], (255, 255, 255), 0.14)
+    img = key_face_scaled(KEY_SIZE, pal, scale)
+    px = img.load()
+    w, h = img.size
+    lx0, ly0, lx1, ly1 = 11, 9, 21, 14  # the lamp's pixels at 1x
+    if lit:
+        for y in range(3 * scale, h - 3 * scale):
+            v = (y + 0.5) / scale - 0.5  # where the pixel's centre lies on the 1x face
+            for x in range(3 * scale, w - 3 * scale):
+                u = (x + 0.5) / scale - 0.5
+                dx = max(lx0 - u, 0, u - lx1)
+                dy = max(ly0 - v, 0, v - ly1)
+                d = (dx * dx + dy * dy) ** 0.5
+                if d > 0:
+                    px[x, y] = mix(px[x, y], (190, 255, 225), 0.55 * 0.5 ** (d / 1.6))
+    # a pale lip under the lamp, as if it were set into the key
+    for y in range((ly1 + 1) * scale, (ly1 + 2) * scale):
+        for x in range((lx0 + 1) * scale, lx1 * scale):
+            px[x, y] = mix(px[x, y], (255, 255, 255), 0.25)
+
+    def lamp_shape(inset, radius):
+        x0, y0, x1, y1 = lx0 + inset, ly0 + inset, lx1 + 1 - inset, ly1 + 1 - inset
+        return [[(x * scale, y * scale) for x, y in arc(x1 - radius, y0 + radius, radius, radius, 270, 360) +
+                 arc(x1 - radius, y1 - radius, radius, radius, 0, 90) +
+                 arc(x0 + radius, y1 - radius, radius, radius, 90, 180) +
+                 arc(x0 + radius, y0 + radius, radius, radius, 180, 270)]]
+
+    rim = (120, 220, 170) if lit else (18, 74, 72)
+    top, bottom = ((210, 255, 230), (150, 250, 190)) if lit else ((30, 96, 88), (44, 118, 104))
+    img = paint(img, coverage(img.size, lamp_shape(0, 0.8)), rim)
+    glass = Image.new("RGB", img.size)
+    gp = glass.load()
+    for y in range(h):
+        t = min(max(((y + 0.5) / scale - 0.5 - ly0 - 1) / 3.0, 0.0), 1.0)
+        c = mix(top, bottom, t)
+        for x in range(w):
+            gp[x, y] = c
+    img = Image.composite(glass, img, coverage(img.size, lamp_shape(1, 0.4)))
+    # the glint on the glass: a short white bar when lit, a dull spot when dark
+    gx0, gy0 = lx0 + 2, ly0 + 1
+    if lit:
+        glint = [(gx0 + 0.1, gy0 + 0.15), (gx0 + 1.9, gy0 + 0.15), (gx0 + 1.9, gy0 + 0.85), (gx0 + 0.1, gy0 + 0.85)]
+        colour = (255, 255, 255)
+    else:
+        glint = arc(gx0 + 0.5, gy0 + 0.5, 0.45, 0.4, 0, 360, step=10)
+        colour = (70, 140, 128)
+    return paint(img, coverage(img.size, [[(x * scale, y * scale) for x, y in glint]]), colour)
+
+
 def strip(faces):
     w, h = faces[0].size
     out = Image.new("RGB", (w * len(faces), h))
@@ -460,25 +847,25 @@ def strip(faces):
 
 
 def word(s):
-    return text(WORD, s)
+    return text(WORD_FONT, s)
 
 
 def big(s):
-    return text(BIG, s, gap=2)
+    return text(BIG_FONT, s, gap=2)
 
 
 # name: (size, [face 1 legend, face 2 legend]); None for the second face means a single-face key.
 def key_table():
-    x = glyph(WORD["x"])
-    sup_x = glyph(SUP["x"])
+    x = WORD_FONT.letter("x")
+    sup_x = SUP_FONT.letter("x")
     return [
         ("Log", KEY_SIZE, word("LOG"), with_superscript(word("10"), sup_x, raise_to=-2)),
-        ("Inverse", KEY_SIZE, word("1/x"), with_superscript(glyph(WORD["y"]), sup_x, raise_to=-1)),
-        ("Root", KEY_SIZE, root_x(), with_superscript(x, glyph(SUP["2"]), raise_to=0)),
+        ("Inverse", KEY_SIZE, word("1/x"), with_superscript(WORD_FONT.letter("y"), sup_x, raise_to=-1)),
+        ("Root", KEY_SIZE, root_x(), with_superscript(x, SUP_FONT.letter("2"), raise_to=0)),
         ("SIN", KEY_SIZE, word("SIN"), word("ASIN")),
         ("COS", KEY_SIZE, word("COS"), word("ACOS")),
         ("TAN", KEY_SIZE, word("TAN"), word("ATAN")),
-        ("Ln", KEY_SIZE, word("LN"), with_superscript(glyph(WORD["e"]), sup_x, raise_to=-1)),
+        ("Ln", KEY_SIZE, word("LN"), with_superscript(WORD_FONT.letter("e"), sup_x, raise_to=-1)),
         ("Neg", KEY_SIZE, plus_minus(), pi()),
         ("Exp", KEY_SIZE, big("E"), word("N!")),
         ("Exchange", KEY_SIZE, exchange(), word("LAST X")),
@@ -486,35 +873,41 @@ def key_table():
         ("PopOff", KEY_SIZE, down_arrow(), None),
         ("Recall", KEY_SIZE, word("RCL"), None),
         ("NumLock", KEY_SIZE, None, None),
-        ("Divide", KEY_SIZE, divide(), text(WORD, "ON TOP")),
+        ("Divide", KEY_SIZE, divide(), word("ON TOP")),
         ("Multiply", KEY_SIZE, times(), None),
         ("Subtract", KEY_SIZE, minus(), word("SIZE")),
         ("Seven", KEY_SIZE, big("7"), None),
         ("Eight", KEY_SIZE, big("8"), None),
         ("Nine", KEY_SIZE, big("9"), None),
-        ("Add", TALL_SIZE, plus(12, 2), stacked(STACK, "OPTIONS", 1)),
+        ("Add", TALL_SIZE, plus(12, 2), stacked(STACK_FONT, "OPTIONS", 1)),
         ("Four", KEY_SIZE, big("4"), None),
         ("Five", KEY_SIZE, big("5"), None),
         ("Six", KEY_SIZE, big("6"), None),
         ("Three", KEY_SIZE, big("3"), None),
         ("Two", KEY_SIZE, big("2"), None),
         ("One", KEY_SIZE, big("1"), None),
-        ("Enter", TALL_SIZE, stacked(STACK, "ENTER", 2), stacked(STACK, "ABOUT", 2)),
+        ("Enter", TALL_SIZE, stacked(STACK_FONT, "ENTER", 2), stacked(STACK_FONT, "ABOUT", 2)),
         ("Zero", ZERO_SIZE, big("0"), word("HELP")),
         ("Decimal", KEY_SIZE, point(), None),
     ]
 
 
-def make_strips():
+def make_strips(scale=1):
+    """Every key's strip, its faces drawn at scale (1, 2 or 3) times the size."""
     strips = {}
     for name, size, first, second in key_table():
         if name == "NumLock":
-            off = numlock_face(False)
-            faces = [off, off.copy(), numlock_face(True)]
+            if scale == 1:
+                off, on = numlock_face(False), numlock_face(True)
+            else:
+                off, on = numlock_face_scaled(False, scale), numlock_face_scaled(True, scale)
+            faces = [off, off.copy(), on]
         else:
-            faces = [lilac_face(size, first)]
-            if second is not None:
-                faces.append(lilac_face(size, second, SECOND))
+            legends = [(first, WHITE)] + ([(second, SECOND)] if second is not None else [])
+            if scale == 1:
+                faces = [lilac_face(size, legend, colour) for legend, colour in legends]
+            else:
+                faces = [lilac_face_scaled(size, legend, scale, colour) for legend, colour in legends]
         strips[name] = strip(faces)
     return strips
 
@@ -831,13 +1224,15 @@ def vial_icon(size):
 EMBLEM_SIZE = (87, 100)
 
 
-def make_emblem():
+def make_emblem(scale=1):
     """A glass vial half full of navy liquid, seen slightly from above like the installer's gauge, on a
     tile that shades from deep blue at the top to teal at the bottom, with a thin raised frame. Drawn four
-    times larger and reduced, for smooth curves; no randomness."""
+    times larger and reduced, for smooth curves; no randomness. At scale 2 or 3 the same picture is drawn
+    that much larger (its outlines as many pixels wider), with a frame `scale` pixels wide."""
     s = 4
+    u = s * scale  # drawing pixels per pixel of the 1x emblem
     w, h = EMBLEM_SIZE
-    W, H = w * s, h * s
+    W, H = w * u, h * u
     img = Image.new("RGB", (W, H))
     px = img.load()
     top, bottom = (18, 30, 84), (28, 112, 128)
@@ -851,10 +1246,11 @@ def make_emblem():
             px[x, y] = mix(base, (120, 170, 210), max(0.0, 0.55 - 1.6 * d))
     d = ImageDraw.Draw(img)
 
-    left, right = 24 * s, 63 * s
-    rim_h = 7 * s  # the rim ellipse's full height
-    y_top, y_bottom = 16 * s, 90 * s
-    level = 52 * s  # the liquid's surface line
+    left, right = 24 * u, 63 * u
+    rim_h = 7 * u  # the rim ellipse's full height
+    y_top, y_bottom = 16 * u, 90 * u
+    level = 52 * u  # the liquid's surface line
+    thin, thick = u, u + 2 * scale  # outline widths
     glass = (200, 224, 236)
     outline = (8, 14, 40)
     navy, navy_bottom, navy_top = (0, 0, 128), (0, 0, 64), (127, 127, 191)
@@ -864,29 +1260,36 @@ def make_emblem():
     # the liquid: its side, its lighter surface
     d.rectangle((left, level, right, y_bottom - rim_h // 2), fill=navy)
     d.ellipse((left, y_bottom - rim_h, right, y_bottom), fill=navy, outline=None)
-    d.ellipse((left, level - rim_h // 2, right, level + rim_h // 2), fill=navy_top, outline=outline, width=s)
+    d.ellipse((left, level - rim_h // 2, right, level + rim_h // 2), fill=navy_top, outline=outline, width=thin)
     # bubbles rising in the liquid
     for bx, by, r in ((34, 80, 2.2), (44, 70, 1.6), (52, 84, 2.6), (40, 62, 1.2), (56, 66, 1.4)):
-        d.ellipse(((bx - r) * s, (by - r) * s, (bx + r) * s, (by + r) * s), outline=(150, 170, 230), width=s)
+        d.ellipse(((bx - r) * u, (by - r) * u, (bx + r) * u, (by + r) * u), outline=(150, 170, 230), width=thin)
     # the glass's outline: sides, bottom and the open rim
-    d.line((left, y_top + rim_h // 2, left, y_bottom - rim_h // 2), fill=outline, width=s + 2)
-    d.line((right, y_top + rim_h // 2, right, y_bottom - rim_h // 2), fill=outline, width=s + 2)
-    d.arc((left, y_bottom - rim_h, right, y_bottom), 0, 180, fill=outline, width=s + 2)
-    d.ellipse((left, y_top, right, y_top + rim_h), fill=mix(glass, top, 0.3), outline=outline, width=s + 2)
+    d.line((left, y_top + rim_h // 2, left, y_bottom - rim_h // 2), fill=outline, width=thick)
+    d.line((right, y_top + rim_h // 2, right, y_bottom - rim_h // 2), fill=outline, width=thick)
+    d.arc((left, y_bottom - rim_h, right, y_bottom), 0, 180, fill=outline, width=thick)
+    d.ellipse((left, y_top, right, y_top + rim_h), fill=mix(glass, top, 0.3), outline=outline, width=thick)
     # three thin reflections down the glass, as the gauge draws them
     for x0, x1, y0 in ((0.14, 0.17, 1.8), (0.3, 0.38, 1.95), (0.49, 0.52, 2.0)):
         gx0 = left + (right - left) * x0
         gx1 = left + (right - left) * x1
-        d.rectangle((gx0, y_top + rim_h * y0 / 2 + 2 * s, gx1, y_bottom - 3 * s), fill=(236, 244, 250))
-    # a raised frame round the tile
-    small = img.resize(EMBLEM_SIZE, Image.LANCZOS)
+        d.rectangle((gx0, y_top + rim_h * y0 / 2 + 2 * u, gx1, y_bottom - 3 * u), fill=(236, 244, 250))
+    # a raised frame round the tile, `scale` pixels wide: lit along the top and left, shaded along the
+    # bottom and right, the two meeting on the diagonal at the other corners (both there, as at 1x)
+    w, h = w * scale, h * scale
+    small = img.resize((w, h), Image.LANCZOS)
     sp = small.load()
-    for x in range(w):
-        sp[x, 0] = mix(sp[x, 0], (255, 255, 255), 0.6)
-        sp[x, h - 1] = mix(sp[x, h - 1], (0, 0, 0), 0.6)
+    lit, shaded = (255, 255, 255), (0, 0, 0)
     for y in range(h):
-        sp[0, y] = mix(sp[0, y], (255, 255, 255), 0.6)
-        sp[w - 1, y] = mix(sp[w - 1, y], (0, 0, 0), 0.6)
+        for x in range(w):
+            across = min(y, h - 1 - y)  # from the nearer of the top and bottom edges
+            along = min(x, w - 1 - x)  # from the nearer of the left and right edges
+            if min(across, along) >= scale:
+                continue
+            if across <= along:
+                sp[x, y] = mix(sp[x, y], lit if y < h / 2 else shaded, 0.6)
+            if along <= across:
+                sp[x, y] = mix(sp[x, y], lit if x < w / 2 else shaded, 0.6)
     return small
 
 
@@ -972,8 +1375,8 @@ def preview_dialogs(path, options_background, memory_slot):
     slots = Image.new("RGB", (fw, fh * 4))
     for i, (value, letter) in enumerate((("1998", "A"), ("42", "B"), ("3141", "C"), ("0", "E"))):
         frame = memory_slot.crop(((i % 2) * fw, 0, (i % 2 + 1) * fw, fh))
-        ink_with_shadow(frame, big(value), 8, 6)
-        ink_with_shadow(frame, text(WORD, letter), fw - 23 + 4, 2 + 5)
+        ink_with_shadow(frame, big(value).pixels, 8, 6)
+        ink_with_shadow(frame, word(letter).pixels, fw - 23 + 4, 2 + 5)
         slots.paste(frame, (0, i * fh))
     strip_w, strip_h = memory_slot.size[0] * scale, memory_slot.size[1] * scale
     out_w = max(strip_w, fw * scale + pad + options_background.size[0])
@@ -985,30 +1388,77 @@ def preview_dialogs(path, options_background, memory_slot):
     out.save(path)
 
 
+def preview_scales(path, strips_at, emblems_at):
+    """Each key's strip at 1x, 2x and 3x side by side, all at six times the 1x size (pixels enlarged, not
+    smoothed, to show what each set holds); then the emblem at the three scales, likewise."""
+    pad, max_w = 6, 2448  # two blocks of 33 by 25 keys to a row
+    blocks = []
+    for name in [k[0] for k in key_table()] + [None]:
+        row = [strips_at[k][name] if name else emblems_at[k] for k in (1, 2, 3)]
+        blocks.append([im.resize((im.size[0] * 6 // k, im.size[1] * 6 // k), Image.NEAREST)
+                       for k, im in zip((1, 2, 3), row)])
+    placed, x, y, row_h, out_w = [], 0, 0, 0, 0
+    for block in blocks:
+        bw = sum(im.size[0] for im in block) + pad * len(block)
+        if x and x + bw > max_w:
+            x, y, row_h = 0, y + row_h + pad, 0
+        placed.append((block, x, y))
+        out_w = max(out_w, x + bw)
+        x += bw + 3 * pad
+        row_h = max(row_h, max(im.size[1] for im in block))
+    out = Image.new("RGB", (out_w, y + row_h), (60, 60, 60))
+    for block, x, y in placed:
+        for im in block:
+            out.paste(im, (x, y))
+            x += im.size[0] + pad
+    out.save(path)
+
+
+def scale_dir(scale):
+    """Where the sets for a scale go: resources/ for 1x, resources/<scale>x/ for the others."""
+    return RES if scale == 1 else os.path.join(RES, f"{scale}x")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--preview", help="also write a preview picture (PNG) to this path")
+    ap.add_argument("--preview", help="also write preview pictures (PNG) to this path and beside it")
+    ap.add_argument("--scales", default="1,2,3",
+                    help="the sets to draw, of 1, 2 and 3, comma separated (default all); 2 and 3 are the "
+                         "key strips and the emblem at that scale")
     args = ap.parse_args()
+    scales = sorted({int(v) for v in args.scales.split(",")})
+    if not scales or not set(scales) <= {1, 2, 3}:
+        ap.error("--scales takes 1, 2 and 3")
 
-    os.makedirs(os.path.join(RES, "keys"), exist_ok=True)
-    strips = make_strips()
-    for name, img in strips.items():
-        write_bmp(os.path.join(RES, "keys", name + ".bmp"), img)
-    background = make_background()
-    write_bmp(os.path.join(RES, "Background.bmp"), background)
-    options_background = make_options_background()
-    write_bmp(os.path.join(RES, "OptionsBackground.bmp"), options_background)
-    memory_slot = make_memory_slot()
-    write_bmp(os.path.join(RES, "MemorySlot.bmp"), memory_slot)
-    write_ico(os.path.join(RES, "Corvane.ico"), [calculator_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
-    write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
-    emblem = make_emblem()
-    write_bmp(os.path.join(RES, "SetupEmblem.bmp"), emblem)
+    strips_at, emblems_at = {}, {}
+    for scale in scales:
+        folder = scale_dir(scale)
+        os.makedirs(os.path.join(folder, "keys"), exist_ok=True)
+        strips_at[scale] = make_strips(scale)
+        for name, img in strips_at[scale].items():
+            write_bmp(os.path.join(folder, "keys", name + ".bmp"), img)
+        emblems_at[scale] = make_emblem(scale)
+        write_bmp(os.path.join(folder, "SetupEmblem.bmp"), emblems_at[scale])
+    if 1 in scales:
+        background = make_background()
+        write_bmp(os.path.join(RES, "Background.bmp"), background)
+        options_background = make_options_background()
+        write_bmp(os.path.join(RES, "OptionsBackground.bmp"), options_background)
+        memory_slot = make_memory_slot()
+        write_bmp(os.path.join(RES, "MemorySlot.bmp"), memory_slot)
+        write_ico(os.path.join(RES, "Corvane.ico"),
+                  [calculator_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
+        write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
     if args.preview:
-        emblem.resize((EMBLEM_SIZE[0] * 4, EMBLEM_SIZE[1] * 4), Image.NEAREST).save(
-            os.path.splitext(args.preview)[0] + "_emblem.png")
-        preview(args.preview, strips, background)
-        preview_dialogs(os.path.splitext(args.preview)[0] + "_dialogs.png", options_background, memory_slot)
+        stem = os.path.splitext(args.preview)[0]
+        for scale in (1, 2, 3):
+            if scale not in strips_at:
+                strips_at[scale], emblems_at[scale] = make_strips(scale), make_emblem(scale)
+        emblems_at[1].resize((EMBLEM_SIZE[0] * 4, EMBLEM_SIZE[1] * 4), Image.NEAREST).save(stem + "_emblem.png")
+        preview_scales(stem + "_scales.png", strips_at, emblems_at)
+        if 1 in scales:
+            preview(args.preview, strips_at[1], background)
+            preview_dialogs(stem + "_dialogs.png", options_background, memory_slot)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -58,7 +60,8 @@ TEST(PackedBitmapTest, EveryPackedBitmapIsItsBitmapFile) {
             EXPECT_TRUE(Read(UnpackBitmap(packed.data(), packed.size())) == want);
         }
     }
-    EXPECT_EQ(count, 34); // the backgrounds, the memory slot, thirty keys and Setup's emblem
+    // the backgrounds, the memory slot, thirty keys at 1x, 2x and 3x and Setup's emblem at the three
+    EXPECT_EQ(count, 96);
 }
 
 std::string Packed(const std::string &file, std::size_t declared) {
@@ -70,6 +73,54 @@ std::string Packed(const std::string &file, std::size_t declared) {
              static_cast<uLong>(file.size()));
     out.resize(4 + size);
     return out;
+}
+
+// A 24-bit bitmap file's pixel rows filtered as the packer filters them: row r by kinds[r % kinds.size()],
+// each row after its filter byte (0 none, 1 left, 2 up, 3 average, 4 Paeth).
+std::string Filtered(const std::string &file, const std::vector<int> &kinds) {
+    BITMAPFILEHEADER header;
+    BITMAPINFOHEADER info;
+    std::memcpy(&header, file.data(), sizeof header);
+    std::memcpy(&info, file.data() + sizeof header, sizeof info);
+    const std::size_t stride = (static_cast<std::size_t>(info.biWidth) * 24 + 31) / 32 * 4;
+    const std::size_t rows = static_cast<std::size_t>(info.biHeight < 0 ? -info.biHeight : info.biHeight);
+    std::string out = file.substr(0, header.bfOffBits);
+    const auto *bits = reinterpret_cast<const unsigned char *>(file.data() + header.bfOffBits);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int kind = kinds[r % kinds.size()];
+        out += static_cast<char>(kind);
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int a = i >= 3 ? bits[r * stride + i - 3] : 0;
+            const int b = r ? bits[(r - 1) * stride + i] : 0;
+            const int c = r && i >= 3 ? bits[(r - 1) * stride + i - 3] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            out += static_cast<char>(bits[r * stride + i] - predicted[kind]);
+        }
+    }
+    return out + file.substr(header.bfOffBits + stride * rows);
+}
+
+constexpr std::size_t kFiltered = 0x80000000u; // the size field's flag: the pixel rows are filtered
+
+TEST(PackedBitmapTest, FilteredRowsUnpackToTheFile) {
+    // a key with a legend, shading and a bevel, so that every filter sees changing bytes, and rows padded
+    const std::string path = "resources/3x/keys/Log.bmp";
+    const std::string file = Contents(SourcePath(path));
+    const TDib want = Read(static_cast<HBITMAP>(
+        LoadImageA(nullptr, SourcePath(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    ASSERT_GT(want.Width, 0);
+    const struct {
+        const char *name;
+        std::vector<int> kinds;
+    } cases[] = {
+        {"none", {0}}, {"left", {1}}, {"up", {2}}, {"average", {3}}, {"Paeth", {4}}, {"each in turn", {0, 1, 2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string packed = Packed(Filtered(file, c.kinds), file.size() | kFiltered);
+        EXPECT_TRUE(Read(UnpackBitmap(packed.data(), packed.size())) == want);
+    }
 }
 
 TEST(PackedBitmapTest, DamagedDataGivesNoBitmap) {
@@ -84,6 +135,9 @@ TEST(PackedBitmapTest, DamagedDataGivesNoBitmap) {
     std::string offsetBeyond = file;
     offsetBeyond[10] = '\xff';
     offsetBeyond[11] = '\xff';
+    const std::string filtered = Filtered(file, {4});
+    std::string unknownFilter = filtered;
+    unknownFilter[filtered.size() - 1 - 100] = 5; // the last row's filter byte (its 33 pixels take 100 bytes)
     const struct {
         const char *name;
         std::string data;
@@ -98,6 +152,10 @@ TEST(PackedBitmapTest, DamagedDataGivesNoBitmap) {
         {"fewer bits than the header says", Packed(tooFewBits, tooFewBits.size())},
         {"pixels beyond the file", Packed(offsetBeyond, offsetBeyond.size())},
         {"an absurd size", Packed(file, 0xFFFFFFFF)},
+        {"plain rows said to be filtered", Packed(file, file.size() | kFiltered)},
+        {"a filter that does not exist", Packed(unknownFilter, file.size() | kFiltered)},
+        {"a filtered row short", Packed(filtered.substr(0, filtered.size() - 1), file.size() | kFiltered)},
+        {"a filtered row long", Packed(filtered + '\0', file.size() | kFiltered)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
