@@ -38,8 +38,10 @@ bool HighContrast();
 void ReadHighContrast();
 
 // A bitmap as packed for a program file: the bitmap file's size (4 bytes, little-endian), then the file
-// deflated (zlib). Made into a DIB section of the file's format; null when the data is not a whole,
-// uncompressed bitmap file.
+// deflated (zlib). With the size's top bit set, each pixel row of the file was put through one of PNG's
+// five row filters first (a filter byte 0-4 before the row), which the unpacking undoes. Made into a DIB
+// section of the file's format; null when the data is not a whole, uncompressed bitmap file or a filter
+// is unknown.
 HBITMAP UnpackBitmap(const void *packed, std::size_t size);
 
 class TBitmap;
