@@ -1,6 +1,7 @@
 #include "CVMain.h"
 #include "CVMainParts.h"
 
+#include "../components/Artwork.h"
 #include "../toolkit/Dialogs.h"
 #include "../toolkit/ScaledBitmaps.h"
 
@@ -282,7 +283,10 @@ void TfCVMain::LayOut() {
 // The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
 void TfCVMain::LoadBackground() {
     TBitmap *picture = Image->Picture();
-    LoadPictureForDpi(*picture, Application->Instance(), "BACKGROUND", Dpi(), 1, Scaled(321), Scaled(233));
+    if (Dpi() == 96)
+        picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
+    else
+        DrawWindowBackground(*picture, static_cast<int>(Dpi()));
     Image->PictureChanged();
 }
 
