@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,45 @@ std::string Element(const std::string &xml, const std::string &name, const std::
     return to == std::string::npos ? "(unclosed)" : xml.substr(from, to - from);
 }
 
+// The functions the executable imports by name from dll (case-insensitive), read from its import table.
+std::set<std::string> Imports(const char *path, const char *dll) {
+    std::set<std::string> names;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) { return at + 2 <= file.size() ? static_cast<unsigned>(static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8) : 0u; };
+    auto u32 = [&](std::size_t at) { return at + 4 <= file.size() ? u16(at) | u16(at + 2) << 16 : 0u; };
+    const std::size_t pe = u32(0x3C), optional = pe + 24;
+    if (file.size() < 0x40 || u32(pe) != 0x4550)
+        return names;
+    const bool wide = u16(optional) == 0x20B; // PE32+
+    const std::size_t sections = optional + u16(pe + 20), count = u16(pe + 6);
+    auto offset = [&](unsigned rva) -> std::size_t { // file offset of an address in the image
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t header = sections + 40 * i;
+            const unsigned va = u32(header + 12), size = std::max(u32(header + 8), u32(header + 16));
+            if (rva >= va && rva < va + size)
+                return rva - va + u32(header + 20);
+        }
+        return 0;
+    };
+    const unsigned imports = u32(optional + (wide ? 120 : 104));
+    for (std::size_t entry = offset(imports); entry && u32(entry + 12); entry += 20) {
+        const std::size_t nameAt = offset(u32(entry + 12));
+        if (!nameAt || _stricmp(&file[nameAt], dll) != 0)
+            continue;
+        const unsigned thunks = u32(entry) ? u32(entry) : u32(entry + 16);
+        for (std::size_t thunk = offset(thunks);; thunk += wide ? 8 : 4) {
+            const unsigned value = u32(thunk), high = wide ? u32(thunk + 4) : 0;
+            if (!value && !high)
+                break;
+            const bool byOrdinal = wide ? (high & 0x80000000u) != 0 : (value & 0x80000000u) != 0;
+            if (!byOrdinal && offset(value))
+                names.insert(&file[offset(value) + 2]);
+        }
+    }
+    return names;
+}
+
 struct TProgram {
     const char *Path;
 };
@@ -80,6 +123,18 @@ TEST_P(ProgramResourcesTest, TheManifestDeclaresPerMonitorAwareness) {
     ASSERT_NE(settings, std::string::npos);
     EXPECT_LT(settings, manifest.find("<dpiAware "));
     EXPECT_LT(manifest.find("<dpiAwareness "), end);
+}
+
+// The DPI functions newer than Windows 7 are found at run time: a program that imports one does not
+// start where it is missing (Wine 8 lacks several). And the awareness comes from the manifest alone.
+TEST_P(ProgramResourcesTest, ImportsNoDpiFunctionOfLaterWindows) {
+    const std::set<std::string> user32 = Imports(GetParam().Path, "user32.dll");
+    ASSERT_TRUE(user32.count("CreateWindowExA")) << "the import table was read";
+    for (const char *later : {"GetDpiForWindow", "GetDpiForSystem", "GetSystemMetricsForDpi", "AdjustWindowRectExForDpi",
+                              "SystemParametersInfoForDpi", "SetProcessDpiAwarenessContext", "SetThreadDpiAwarenessContext",
+                              "EnableNonClientDpiScaling", "SetProcessDPIAware"})
+        EXPECT_FALSE(user32.count(later)) << GetParam().Path << " imports " << later;
+    EXPECT_TRUE(Imports(GetParam().Path, "shcore.dll").empty()) << GetParam().Path << " imports shcore.dll";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResourcesTest,
