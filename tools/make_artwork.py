@@ -21,10 +21,16 @@ at that size: bevels and lamp as many pixels wider, the legends filled from outl
 with anti-aliasing. The backgrounds' noise and the memory slot's marbling use fixed seeds: running the tool
 again gives byte-identical files.
 
-    /usr/bin/python3 tools/make_artwork.py [--scales 1,2,3] [--preview FILE.png]
+The program draws the backgrounds and the memory slot itself at run time, for any DPI, from the same
+rules (components/Artwork.cpp); the functions here take the DPI too, and --scaled writes those pictures
+at 2x and 3x, the reference to compare the program's with.
+
+    /usr/bin/python3 tools/make_artwork.py [--scales 1,2,3] [--preview FILE.png] [--scaled DIR]
 
 --scales draws only the sets named (1: everything above without a 2x or 3x folder; 2, 3: that scale's
 strips and emblem); all three by default.
+--scaled also writes Background.bmp, OptionsBackground.bmp and MemorySlot.bmp drawn for 192 and 288 DPI
+into DIR/2x and DIR/3x (not into resources/: the program draws them itself).
 --preview also writes a picture of every strip enlarged and of the keypad on the background at 1x, one of
 the memory slot and the options background, the 1x emblem enlarged, and one of every strip and the emblem
 at 1x, 2x and 3x side by side at a common size.
@@ -916,62 +922,117 @@ def make_strips(scale=1):
 # Background: soft clouds of value noise in blue-grey
 
 
-def value_noise(w, h, cell, rng):
+def md(v, dpi):
+    """v pixels at 96 DPI in pixels at dpi, rounded as Windows' MulDiv rounds (halves away from zero)."""
+    return (v * dpi + 48) // 96
+
+
+def value_noise(w, h, cell, rng, dpi=96, W=None, H=None):
+    """One octave of value noise for a w by h picture at 96 DPI with a lattice of cells `cell` pixels wide,
+    drawn W by H pixels (md(w) by md(h) unless given) for dpi.
+
+    The lattice has the 96 DPI picture's size and values at every scale; a pixel at x samples it at
+    x * 96 / dpi, so a cell spans cell * dpi / 96 pixels (at 96 DPI exactly x / cell)."""
     gw, gh = w // cell + 3, h // cell + 3
     grid = [[rng.random() for _ in range(gw)] for _ in range(gh)]
+    W = md(w, dpi) if W is None else W
+    H = md(h, dpi) if H is None else H
+    span = cell * dpi
 
     def smooth(t):
         return t * t * (3 - 2 * t)
 
-    out = [[0.0] * w for _ in range(h)]
-    for y in range(h):
-        gy, fy = divmod(y / cell, 1.0)
-        gy = int(gy)
-        sy = smooth(fy)
-        for x in range(w):
-            gx, fx = divmod(x / cell, 1.0)
-            gx = int(gx)
-            sx = smooth(fx)
-            a = grid[gy][gx] + (grid[gy][gx + 1] - grid[gy][gx]) * sx
-            b = grid[gy + 1][gx] + (grid[gy + 1][gx + 1] - grid[gy + 1][gx]) * sx
-            out[y][x] = a + (b - a) * sy
+    def axis(count):
+        cells, weights = [], []
+        for i in range(count):
+            whole, frac = divmod(i * 96 / span, 1.0)
+            cells.append(int(whole))
+            weights.append(smooth(frac))
+        return cells, weights
+
+    across, down = axis(W), axis(H)
+    out = [[0.0] * W for _ in range(H)]
+    for y in range(H):
+        gy, sy = down[0][y], down[1][y]
+        above, below, row = grid[gy], grid[gy + 1], out[y]
+        for x in range(W):
+            gx, sx = across[0][x], across[1][x]
+            a = above[gx] + (above[gx + 1] - above[gx]) * sx
+            b = below[gx] + (below[gx + 1] - below[gx]) * sx
+            row[x] = a + (b - a) * sy
     return out
 
 
-def make_background(w=321, h=233, seed=1998, dark=(98, 110, 132), light=(164, 176, 196), span=(0.12, 0.76)):
-    """Clouds of five octaves of value noise between the dark and light colours.
+def split_mix(seed):
+    """SplitMix64 from seed: fractions in [0, 1) of 53 random bits; the dither of the pictures drawn at
+    other than 96 DPI."""
+    state = seed
 
-    The noise is stretched to 0..1, then kept to span[0]..span[0] + span[1] of the way from dark to light,
-    with half a level of dither."""
+    def fraction():
+        nonlocal state
+        z = state = (state + 0x9E3779B97F4A7C15) % 2**64
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) % 2**64
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) % 2**64
+        z ^= z >> 31
+        return (z >> 11) * 2.0**-53
+
+    return fraction
+
+
+def cloud_octaves(w, h, seed, dpi):
+    """The clouds' five octaves drawn for dpi summed with their weights, and the sum of the weights."""
     rng = random.Random(seed)
-    total = [[0.0] * w for _ in range(h)]
+    W, H = md(w, dpi), md(h, dpi)
+    total = [[0.0] * W for _ in range(H)]
     amp, norm = 1.0, 0.0
     for cell in (96, 48, 24, 12, 6):
-        layer = value_noise(w, h, cell, rng)
-        for y in range(h):
+        layer = value_noise(w, h, cell, rng, dpi, W, H)
+        for y in range(H):
             row, lrow = total[y], layer[y]
-            for x in range(w):
+            for x in range(W):
                 row[x] += amp * lrow[x]
         norm += amp
         amp *= 0.55
+    return total, norm
+
+
+def byte(v):
+    """A colour level rounded half to even and kept to 0..255."""
+    return min(255, max(0, int(round(v))))
+
+
+def make_background(w=321, h=233, seed=1998, dark=(98, 110, 132), light=(164, 176, 196), span=(0.12, 0.76),
+                    dpi=96):
+    """Clouds of five octaves of value noise between the dark and light colours, w by h at 96 DPI and
+    md(w) by md(h) for dpi.
+
+    The noise is stretched to 0..1 over the 96 DPI picture at every scale (a larger picture, sampling
+    between its pixels, may reach a little beyond), then kept to span[0]..span[0] + span[1] of the way
+    from dark to light, with half a level of dither: from a Mersenne Twister at 96 DPI, from SplitMix64
+    at other scales, one draw per colour in red, green, blue order."""
+    total, norm = cloud_octaves(w, h, seed, 96)
     flat = [v / norm for row in total for v in row]
     lo, hi = min(flat), max(flat)
-    img = Image.new("RGB", (w, h))
+    if dpi != 96:
+        total, norm = cloud_octaves(w, h, seed, dpi)
+    W, H = md(w, dpi), md(h, dpi)
+    img = Image.new("RGB", (W, H))
     px = img.load()
-    dither = random.Random(seed + 1)
-    for y in range(h):
-        for x in range(w):
+    dither = random.Random(seed + 1).random if dpi == 96 else split_mix(seed + 1)
+    for y in range(H):
+        for x in range(W):
             t = (total[y][x] / norm - lo) / (hi - lo)
             t = span[0] + span[1] * t  # keep it soft: never the full range
-            c = [dark[i] + (light[i] - dark[i]) * t + dither.random() - 0.5 for i in range(3)]
-            px[x, y] = tuple(int(round(v)) for v in c)
+            c = [dark[i] + (light[i] - dark[i]) * t + dither() - 0.5 for i in range(3)]
+            px[x, y] = tuple(byte(v) for v in c)
     return img
 
 
-def make_options_background():
-    """The options dialog's 282 by 258 background: the window's clouds, lighter and calmer, so black dialog
-    text and the standard controls stay easy to read on it."""
-    return make_background(282, 258, seed=2024, dark=(176, 186, 204), light=(214, 221, 234), span=(0.1, 0.8))
+def make_options_background(dpi=96):
+    """The options dialog's 282 by 258 background (at 96 DPI): the window's clouds, lighter and calmer, so
+    black dialog text and the standard controls stay easy to read on it."""
+    return make_background(282, 258, seed=2024, dark=(176, 186, 204), light=(214, 221, 234), span=(0.1, 0.8),
+                           dpi=dpi)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -986,25 +1047,30 @@ SLOT_GREY = {"dark": (86, 88, 96), "light": (164, 166, 174), "vein": (52, 54, 62
 SLOT_CYAN = {"dark": (14, 110, 128), "light": (84, 186, 200), "vein": (6, 66, 82)}  # the focused look
 
 
-def marble(w, h, seed=7):
-    """Marbling: for each pixel its tone in 0..1 (1 the lightest) and how much a dark vein covers it (0..1).
+def marble(W, H, dpi=96, seed=7):
+    """Marbling drawn W by H pixels for dpi: for each pixel its tone in 0..1 (1 the lightest) and how much a
+    dark vein covers it (0..1).
 
-    Soft bands along the strip, bent by turbulence, with thin veins that fade out at their edges."""
+    Soft bands along the strip, bent by turbulence, with thin veins that fade out at their edges. The
+    lattices are a 185 by 25 frame's at every scale, and a pixel at x, y lies at x * 96 / dpi, y * 96 / dpi
+    of the 96 DPI frame."""
+    w, h = SLOT_SIZE
     rng = random.Random(seed)
-    turb = [[0.0] * w for _ in range(h)]
+    turb = [[0.0] * W for _ in range(H)]
     amp = 1.0
     for cell in (40, 20, 10, 5):
-        layer = value_noise(w, h, cell, rng)
-        for y in range(h):
+        layer = value_noise(w, h, cell, rng, dpi, W, H)
+        for y in range(H):
             row, lrow = turb[y], layer[y]
-            for x in range(w):
+            for x in range(W):
                 row[x] += amp * (lrow[x] - 0.5)
         amp *= 0.5
-    fine = value_noise(w, h, 3, rng)
-    out = [[None] * w for _ in range(h)]
-    for y in range(h):
-        for x in range(w):
-            phase = x * 0.045 + y * 0.16 + 5.0 * turb[y][x]
+    fine = value_noise(w, h, 3, rng, dpi, W, H)
+    out = [[None] * W for _ in range(H)]
+    for y in range(H):
+        ys = y * 96 / dpi
+        for x in range(W):
+            phase = (x * 96 / dpi) * 0.045 + ys * 0.16 + 5.0 * turb[y][x]
             tone = 0.2 + 0.6 * (0.5 + 0.5 * math.sin(phase)) + 0.2 * fine[y][x]
             near = abs(math.sin(phase * 1.7 + 1.3))  # 0 on a vein's centre line
             vein = max(0.0, 1.0 - near / 0.16) ** 1.5
@@ -1012,9 +1078,17 @@ def marble(w, h, seed=7):
     return out
 
 
-def slot_frame(marb, pal):
-    w, h = SLOT_SIZE
-    img = Image.new("RGB", SLOT_SIZE)
+def slot_box(dpi=96):
+    """The letter's box in a frame drawn for dpi, inclusive: its 96 DPI edges (160, 2) and (182, 23),
+    right and bottom excluded, scaled."""
+    x0, y0, x1, y1 = SLOT_BOX
+    return md(x0, dpi), md(y0, dpi), md(x1 + 1, dpi) - 1, md(y1 + 1, dpi) - 1
+
+
+def slot_frame(marb, pal, dpi=96):
+    """One frame of the strip for dpi, from marbling drawn at its size."""
+    h, w = len(marb), len(marb[0])
+    img = Image.new("RGB", (w, h))
     px = img.load()
     for y in range(h):
         for x in range(w):
@@ -1025,6 +1099,8 @@ def slot_frame(marb, pal):
     def bevel(x0, y0, x1, y1, lit, shade, lit_t, shade_t):
         """One ring of a bevel: top and left mixed toward lit, bottom and right toward shade; the two corners
         where they meet go half way."""
+        if x0 > x1 or y0 > y1:
+            return
         corners = [(x1, y0), (x0, y1)]
         plain = {p: px[p] for p in corners}
         for x in range(x0, x1 + 1):
@@ -1036,24 +1112,31 @@ def slot_frame(marb, pal):
         for p in corners:
             px[p] = mix(mix(plain[p], lit, lit_t), mix(plain[p], shade, shade_t), 0.5)
 
+    def thick_bevel(x0, y0, x1, y1, inner, lit, shade, lit_t, shade_t):
+        """The ring `inner` pixels in from the edges at 96 DPI, as many pixels thick as one pixel at 96 DPI
+        covers at dpi, each of its pixel rings mixed as bevel() mixes one."""
+        for k in range(md(inner, dpi), md(inner + 1, dpi)):
+            bevel(x0 + k, y0 + k, x1 - k, y1 - k, lit, shade, lit_t, shade_t)
+
     # the letter's box: a darker, calmer patch of the same stone, sunk with a two-step bevel
-    bx0, by0, bx1, by1 = SLOT_BOX
+    bx0, by0, bx1, by1 = slot_box(dpi)
     for y in range(by0, by1 + 1):
         for x in range(bx0, bx1 + 1):
             tone, vein = marb[y][x]
             c = mix(mix(pal["dark"], pal["light"], 0.2 + 0.35 * tone), pal["vein"], 0.3 * vein)
             px[x, y] = mix(c, black, 0.3)
-    bevel(bx0, by0, bx1, by1, black, white, 0.6, 0.55)
-    bevel(bx0 + 1, by0 + 1, bx1 - 1, by1 - 1, black, white, 0.3, 0.2)
+    thick_bevel(bx0, by0, bx1, by1, 0, black, white, 0.6, 0.55)
+    thick_bevel(bx0, by0, bx1, by1, 1, black, white, 0.3, 0.2)
     # the frame's thin raised bevel: a lit outer ring, a softer one inside it
-    bevel(0, 0, w - 1, h - 1, white, black, 0.6, 0.6)
-    bevel(1, 1, w - 2, h - 2, white, black, 0.25, 0.25)
+    thick_bevel(0, 0, w - 1, h - 1, 0, white, black, 0.6, 0.6)
+    thick_bevel(0, 0, w - 1, h - 1, 1, white, black, 0.25, 0.25)
     return img
 
 
-def make_memory_slot():
-    marb = marble(*SLOT_SIZE)
-    return strip([slot_frame(marb, SLOT_GREY), slot_frame(marb, SLOT_CYAN)])
+def make_memory_slot(dpi=96):
+    """The strip for dpi: two frames of md(185) by md(25) pixels side by side, grey and cyan."""
+    marb = marble(md(SLOT_SIZE[0], dpi), md(SLOT_SIZE[1], dpi), dpi)
+    return strip([slot_frame(marb, SLOT_GREY, dpi), slot_frame(marb, SLOT_CYAN, dpi)])
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -1425,6 +1508,9 @@ def main():
     ap.add_argument("--scales", default="1,2,3",
                     help="the sets to draw, of 1, 2 and 3, comma separated (default all); 2 and 3 are the "
                          "key strips and the emblem at that scale")
+    ap.add_argument("--scaled", metavar="DIR",
+                    help="also write the backgrounds and the memory slot drawn for 192 and 288 DPI, as the "
+                         "program draws them, into DIR/2x and DIR/3x")
     args = ap.parse_args()
     scales = sorted({int(v) for v in args.scales.split(",")})
     if not scales or not set(scales) <= {1, 2, 3}:
@@ -1449,6 +1535,14 @@ def main():
         write_ico(os.path.join(RES, "Corvane.ico"),
                   [calculator_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
         write_ico(os.path.join(RES, "Setup.ico"), [vial_icon(size) for size in sorted(ICON_SIZES, reverse=True)])
+    if args.scaled:
+        for scale in (2, 3):
+            folder = os.path.join(args.scaled, f"{scale}x")
+            os.makedirs(folder, exist_ok=True)
+            dpi = 96 * scale
+            write_bmp(os.path.join(folder, "Background.bmp"), make_background(dpi=dpi))
+            write_bmp(os.path.join(folder, "OptionsBackground.bmp"), make_options_background(dpi))
+            write_bmp(os.path.join(folder, "MemorySlot.bmp"), make_memory_slot(dpi))
     if args.preview:
         stem = os.path.splitext(args.preview)[0]
         for scale in (1, 2, 3):
