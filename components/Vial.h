@@ -2,7 +2,8 @@
 // A progress gauge drawn as an upright glass vial seen slightly from above: a cylinder with an
 // elliptical rim, filled from the bottom with a liquid whose surface is a lighter ellipse, outlined in
 // black and marked with three thin white reflections. It has no window, no input and no text, and it
-// is not opaque: whatever its parent painted shows where it draws nothing.
+// is not opaque: whatever its parent painted shows where it draws nothing. Every figure follows from its
+// size; the outlines are one pixel at 96 DPI and scale with its form's display scale.
 #include "../toolkit/Controls.h"
 
 class TVial : public TGraphicControl {

@@ -1,8 +1,11 @@
 #include "SUMain.h"
 
 #include "../components/QorMisc.h"
+#include "../toolkit/ScaledBitmaps.h"
 
 #include <shellapi.h>
+
+#include <initializer_list>
 
 const char *const SetupTitle = "Velmora Calulator Install";
 TfrmSetup *frmSetup = nullptr;
@@ -60,6 +63,19 @@ void FitToText(TLabel *label) {
     label->SetBounds(label->Left(), label->Top(), extent.cx, extent.cy);
 }
 
+// A wrapped label as high as its lines at its font, where they need more than its design gives them (a
+// font asked for at a scaled height may come a little larger, as a bitmap font of fixed sizes does).
+void FitLines(TLabel *label) {
+    TWindowDc screen(nullptr);
+    TGdiHandle<HFONT> font(CreateFontHandle(label->Font));
+    TSelection selected(screen.get(), font.get());
+    RECT r{0, 0, label->Width(), 0};
+    DrawTextA(screen.get(), label->Caption.c_str(), static_cast<int>(label->Caption.size()), &r,
+              DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+    if (r.bottom > label->Height())
+        label->SetHeight(r.bottom);
+}
+
 // The folder that holds this program (its path cut at the last backslash).
 String ProgramFolder() {
     std::vector<char> path(32768);
@@ -102,45 +118,36 @@ void OpenHidden(const String &program) {
 
 } // namespace
 
-// ---- The form's controls, as they are placed ----
+// ---- The form's controls ----
 
 void TfrmSetup::CreateControls() {
     SetCaption(kCaption);
     Style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN; // no system menu, so no title-bar buttons
     ExStyle = WS_EX_DLGMODALFRAME;
-    SetClientSize(376, 279);
-    CenterOnScreen();
 
     Image1 = new TImage(this);
     Image1->Name = "Image1";
-    Image1->SetBounds(8, 80, 87, 100);
-    Image1->Picture()->LoadFromResourceName(TApplication::Instance(), "EMBLEM");
     Image1->SetParent(this);
 
     Label1 = new TLabel(this);
     Label1->Name = "Label1";
-    Label1->SetBounds(8, 8, 292, 36);
     Label1->Caption = "Velmora Calculator 1.2";
     Label1->Font = MakeFont("Times New Roman", 32, clWhite);
     Label1->Color = clBtnFace;
-    FitToText(Label1);
     Label1->SetParent(this);
 
     Label2 = new TWrappedLabel(this);
     Label2->Name = "Label2";
-    Label2->SetBounds(104, 48, 159, 26);
     Label2->Caption = "Which directory would you like to install Corvane to?";
     Label2->Font.Color = clBlack;
     Label2->SetParent(this);
 
     Bevel1 = new TBevel(this);
     Bevel1->Name = "Bevel1";
-    Bevel1->SetBounds(104, 80, 161, 193);
     Bevel1->SetParent(this);
 
     ToDir = new TEdit(this);
     ToDir->Name = "ToDir";
-    ToDir->SetBounds(112, 240, 145, 24);
     ToDir->Font = MakeFont("Tahoma", 13, clBlack);
     ToDir->SetText("C:\\Program Files\\Corvane");
     ToDir->AccessibleLabel = Label2->Caption; // the question above the folder list names the field
@@ -149,7 +156,6 @@ void TfrmSetup::CreateControls() {
 
     Go = new TButton(this);
     Go->Name = "Go";
-    Go->SetBounds(272, 216, 89, 25);
     Go->SetCaption("Go!");
     Go->Font = MakeFont("MS Sans Serif", 13, clBlack, true);
     Go->Default = true;
@@ -159,7 +165,6 @@ void TfrmSetup::CreateControls() {
 
     Cancel = new TButton(this);
     Cancel->Name = "Cancel";
-    Cancel->SetBounds(272, 248, 89, 25);
     Cancel->SetCaption("&Cancel");
     Cancel->Cancel = true;
     Cancel->TabOrder = 2;
@@ -168,7 +173,6 @@ void TfrmSetup::CreateControls() {
 
     Panel1 = new TPanel(this);
     Panel1->Name = "Panel1";
-    Panel1->SetBounds(272, 80, 89, 129);
     Panel1->BevelInner = TBevelCut::bvLowered;
     Panel1->BevelOuter = TBevelCut::bvLowered;
     Panel1->Color = clWindow;
@@ -177,7 +181,6 @@ void TfrmSetup::CreateControls() {
 
     Vial = new TVial(this);
     Vial->Name = "Vial";
-    Vial->SetBounds(16, 8, 57, 113);
     Vial->SetPerspective(0.2);
     Vial->SetLiquidColor(kNavy);
     Vial->SetPercentFilled(0);
@@ -185,8 +188,6 @@ void TfrmSetup::CreateControls() {
 
     Directory = new TDirectoryListBox(this);
     Directory->Name = "Directory";
-    Directory->SetBounds(112, 88, 145, 121);
-    Directory->SetItemHeight(16);
     Directory->TabOrder = 4;
     Directory->AccessibleLabel = "Folders";
     Directory->OnChange = [this](TObject *sender) { DirectoryChange(sender); };
@@ -194,11 +195,53 @@ void TfrmSetup::CreateControls() {
 
     Drive = new TDriveComboBox(this);
     Drive->Name = "Drive";
-    Drive->SetBounds(112, 216, 145, 19);
     Drive->TabOrder = 5;
     Drive->SetDirList(Directory);
     Drive->AccessibleLabel = "Drive";
     Drive->SetParent(this);
+
+    LayOut();
+    CenterOnScreen();
+}
+
+// Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
+void TfrmSetup::LayOut() {
+    SetDesignClientSize(376, 279);
+    const struct {
+        TControl *control;
+        int fontHeight;
+    } fonts[] = {{Label1, 32}, {Label2, 11}, {ToDir, 13}, {Go, 13}, {Cancel, 11}, {Directory, 11}, {Drive, 11}};
+    for (const auto &f : fonts)
+        f.control->Font.Height = Scaled(f.fontHeight);
+    for (TStdControl *control : std::initializer_list<TStdControl *>{ToDir, Go, Cancel, Drive})
+        control->FontChanged();
+    Directory->FontChanged();
+    Directory->SetItemHeight(Scaled(16));
+    // After the fonts: the selector's field takes the control's height again.
+    const struct {
+        TControl *control;
+        int left, top, width, height;
+    } places[] = {
+        {Image1, 8, 80, 87, 100},    {Label1, 8, 8, 292, 36},        {Label2, 104, 48, 159, 26},
+        {Bevel1, 104, 80, 161, 193}, {Directory, 112, 88, 145, 121}, {Drive, 112, 216, 145, 19},
+        {ToDir, 112, 240, 145, 24},  {Go, 272, 216, 89, 25},         {Cancel, 272, 248, 89, 25},
+        {Panel1, 272, 80, 89, 129},  {Vial, 16, 8, 57, 113}, // the gauge within the panel
+    };
+    for (const auto &p : places)
+        Place(p.control, p.left, p.top, p.width, p.height);
+    FitToText(Label1); // the title is as large as its text at its font
+    FitLines(Label2);
+    Label2->Invalidate();
+    LoadPictureForDpi(*Image1->Picture(), TApplication::Instance(), "EMBLEM", Dpi(), 1, Scaled(87), Scaled(100));
+    Image1->PictureChanged();
+}
+
+void TfrmSetup::ScaleChanged() {
+    LayOut();
+    // Made on a monitor of another scale than the system's, the window is centred at its new size; a
+    // window that is shown goes where the system puts it.
+    if (!HandleAllocated() || !IsWindowVisible(Handle()))
+        CenterOnScreen();
 }
 
 TfrmSetup::TfrmSetup(TComponent *owner) : TForm(owner), SourceFolder(ProgramFolder()), StartProgram(OpenHidden) {

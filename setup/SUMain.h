@@ -61,9 +61,12 @@ public:
 
 protected:
     const char *FormClassName() const override { return "TfrmSetup"; }
+    void ScaleChanged() override;
 
 private:
     void CreateControls();
+    // Places every control, sets every font and loads the emblem from the 96-DPI design at Dpi.
+    void LayOut();
     // Why the folder cannot take the files (a full path over the limit), or an empty text.
     String PathProblem(const String &target) const;
     void ReportFailures(const String &target, bool installed);

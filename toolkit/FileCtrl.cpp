@@ -1,6 +1,7 @@
 #include "FileCtrl.h"
 
 #include "Accessible.h"
+#include "Dpi.h"
 
 #include "../base/Exception.h"
 
@@ -12,8 +13,9 @@
 namespace {
 
 constexpr int kListId = 1;
-constexpr int kIndent = 8;        // pixels per level of the tree
+constexpr int kIndent = 8;        // pixels per level of the tree (at 96 DPI, as the two below)
 constexpr int kGlyphWidth = 16;   // the folder picture's cell
+constexpr int kGap = 2;           // between the edge, the picture and the text
 constexpr int kDropDownItems = 8; // drives shown at once in the open selector
 
 // No "insert a disk" box from the system while a drive is looked at: a drive that is not ready just
@@ -125,22 +127,36 @@ void EnsureListClasses() {
     (void)ready;
 }
 
-// A small folder picture in the cell whose top-left corner is (x, y): closed, or open with its front
-// flap tilted.
-void DrawFolder(HDC dc, int x, int y, bool open) {
-    TGdiHandle<HPEN> edge(CreatePen(PS_SOLID, 1, RGB(128, 96, 0)));
+// A small folder picture in the cell whose top-left corner is (x, y), drawn from its 16-pixel design at
+// dpi: closed, or open with its front flap tilted. The outlines are one design pixel wide: the boxes draw
+// theirs inside their edges, and the slanted figures put theirs on the same pixels, by their design pixel's
+// first row or column where that is a figure's top or left side, by its last on its bottom or right side.
+void DrawFolder(HDC dc, int x, int y, bool open, UINT dpi) {
+    const int width = ScaleForDpi(1, dpi);
+    const auto first = [width, dpi](int at, int v) { return at + ScaleForDpi(v, dpi) + width / 2; };
+    const auto last = [width, dpi](int at, int v) { return at + ScaleForDpi(v + 1, dpi) - 1 - (width - 1) / 2; };
+    const auto box = [x, y, dc, dpi](int left, int top, int right, int bottom) {
+        Rectangle(dc, x + ScaleForDpi(left, dpi), y + ScaleForDpi(top, dpi), x + ScaleForDpi(right, dpi),
+                  y + ScaleForDpi(bottom, dpi));
+    };
+    TGdiHandle<HPEN> edge(CreatePen(width > 1 ? PS_INSIDEFRAME : PS_SOLID, width, RGB(128, 96, 0)));
     TGdiHandle<HBRUSH> back(CreateSolidBrush(RGB(230, 190, 70))), front(CreateSolidBrush(RGB(255, 226, 120)));
     TSelection pen(dc, edge.get());
     TSelection brush(dc, back.get());
-    const POINT tab[] = {{x + 1, y + 4}, {x + 2, y + 2}, {x + 6, y + 2}, {x + 7, y + 4}};
+    // The tab stands on the box's top edge.
+    const POINT tab[] = {
+        {first(x, 1), first(y, 4)}, {first(x, 2), first(y, 2)}, {last(x, 6), first(y, 2)}, {last(x, 7), first(y, 4)}};
     Polygon(dc, tab, 4);
-    Rectangle(dc, x + 1, y + 4, x + 15, y + 14);
+    box(1, 4, 15, 14);
     SelectObject(dc, front.get());
     if (open) {
-        const POINT flap[] = {{x + 1, y + 13}, {x + 4, y + 7}, {x + 16, y + 7}, {x + 13, y + 13}};
+        const POINT flap[] = {{first(x, 1), last(y, 13)},
+                              {first(x, 4), first(y, 7)},
+                              {last(x, 16), first(y, 7)},
+                              {last(x, 13), last(y, 13)}};
         Polygon(dc, flap, 4);
     } else {
-        Rectangle(dc, x + 1, y + 6, x + 15, y + 14);
+        box(1, 6, 15, 14);
     }
 }
 
@@ -293,6 +309,14 @@ void TDirectoryListBox::CreateHandle() {
     SetItemIndex(keep);
 }
 
+void TDirectoryListBox::FontChanged() {
+    if (!list_)
+        return;
+    TGdiHandle<HFONT> font(CreateFontHandle(Font));
+    SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);
+}
+
 void TDirectoryListBox::DestroyHandle() {
     TWinControl::DestroyHandle(); // the list goes with its parent window
     list_ = nullptr;
@@ -359,18 +383,20 @@ void TDirectoryListBox::DrawItem(const DRAWITEMSTRUCT &item) {
     if (index < 0 || index >= Count())
         return;
     const TItem &it = items_[static_cast<std::size_t>(index)];
-    const int x = r.left + 2 + it.Level * kIndent;
-    DrawFolder(dc, x, r.top + (r.bottom - r.top - 16) / 2, it.Look != TFolderLook::Closed);
+    const UINT dpi = Dpi();
+    const int gap = ScaleForDpi(kGap, dpi), glyph = ScaleForDpi(kGlyphWidth, dpi);
+    const int x = r.left + gap + it.Level * ScaleForDpi(kIndent, dpi);
+    DrawFolder(dc, x, r.top + (r.bottom - r.top - glyph) / 2, it.Look != TFolderLook::Closed, dpi);
 
     TSelection font(dc, font_ ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT));
     SIZE extent{};
     GetTextExtentPoint32A(dc, it.Name.c_str(), static_cast<int>(it.Name.size()), &extent);
-    RECT text{x + kGlyphWidth + 2, r.top, x + kGlyphWidth + 2 + extent.cx + 4, r.bottom};
+    RECT text{x + glyph + gap, r.top, x + glyph + gap + extent.cx + 2 * gap, r.bottom};
     const bool selected = item.itemState & ODS_SELECTED;
     FillRect(dc, &text, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    TextOutA(dc, text.left + 2, r.top + (r.bottom - r.top - extent.cy) / 2, it.Name.c_str(),
+    TextOutA(dc, text.left + gap, r.top + (r.bottom - r.top - extent.cy) / 2, it.Name.c_str(),
              static_cast<int>(it.Name.size()));
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(dc, &text);
@@ -444,8 +470,11 @@ void TDriveComboBox::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (wnd_)
-        MoveWindow(wnd_, left, top, width, height + kDropDownItems * height + 2, TRUE);
+    if (!wnd_)
+        return;
+    MoveWindow(wnd_, left, top, width, height + kDropDownItems * height + 2, TRUE);
+    // A new font (a new display scale) gave the field the font's height: it takes the control's again.
+    SendMessageA(wnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(height_ - 6, 1));
 }
 
 void TDriveComboBox::CreateParams(TCreateParams &params) {

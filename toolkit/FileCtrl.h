@@ -28,6 +28,9 @@ public:
 
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    // Gives the list the font that Font now describes (after a change of Font, such as its height at
+    // another display scale). The folder pictures and the indent follow the form's scale by themselves.
+    void FontChanged();
     // What the list shows: the items' names ("C:\" for the root), their depth and the folder each
     // stands for.
     int Count() const { return static_cast<int>(items_.size()); }

@@ -6,6 +6,7 @@
 
 #include "../AccessibleView.h"
 #include "../HighContrast.h"
+#include "../ImportPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,56 @@ TEST(VialTest, LevelAboveOneIsNotClamped) {
     DrawSetupGauge(want, 99);
     std::string first;
     EXPECT_EQ(Mismatches(a, want, first), 0) << first;
+}
+
+UINT playedDpi = 96;
+UINT WINAPI PlayedDpiForWindow(HWND) {
+    return playedDpi;
+}
+
+// The installer's gauge on a form made at each display scale (played in front of the system's function):
+// placed from its design, it draws every figure at its scaled size, its outlines as wide as a design
+// pixel. Down the column at 45 % of the width (between two reflections), at level 0.5: the empty glass,
+// the surface's outline at h - 2p - c and the surface below it, then the bottom's outline on the last rows;
+// across the empty glass, the glass's sides.
+TEST(VialScaleTest, FiguresAndOutlinesAtTheScale) {
+    TRunTimeFunctions functions;
+    ASSERT_TRUE(functions.Ready()) << "no import of GetProcAddress";
+    functions.Set("GetDpiForWindow", PlayedDpiForWindow);
+    const struct {
+        UINT dpi;
+        int width, height, surface, line;
+    } cases[] = {{96, 57, 113, 46, 1}, {120, 71, 141, 57, 1}, {144, 86, 170, 69, 2}, {192, 114, 226, 92, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dpi << " DPI");
+        playedDpi = k.dpi;
+        TForm form(nullptr);
+        form.Handle();
+        auto *vial = new TVial(&form);
+        vial->SetParent(&form);
+        form.Place(vial, 16, 8, kWidth, kHeight);
+        ASSERT_EQ(vial->Width(), k.width);
+        ASSERT_EQ(vial->Height(), k.height);
+        vial->SetPerspective(0.2);
+        vial->SetLiquidColor(kNavy);
+        vial->SetPercentFilled(0.5);
+        TBitmap bmp;
+        Render(*vial, bmp);
+        const auto at = [&bmp](int x, int y) { return bmp.Canvas()->Pixel(x, y); };
+        const int x = k.width * 45 / 100, w = k.width, h = k.height, glass = k.surface - 3;
+        EXPECT_EQ(at(x, k.surface - 1), kBackground) << "the empty glass";
+        for (int i = 0; i < k.line; ++i) {
+            EXPECT_EQ(at(x, k.surface + i), kBlack) << "the surface's outline, row " << i;
+            EXPECT_EQ(at(x, h - 1 - i), kBlack) << "the bottom's outline, row " << i;
+            EXPECT_EQ(at(i, glass), kBlack) << "the left side, column " << i;
+            EXPECT_EQ(at(w - 1 - i, glass), kBlack) << "the right side, column " << i;
+        }
+        EXPECT_EQ(at(x, k.surface + k.line), RGB(127, 127, 191)) << "the surface";
+        EXPECT_EQ(at(x, h - 1 - k.line), RGB(0, 0, 64)) << "the bottom";
+        EXPECT_EQ(at(k.line, glass), kBackground) << "inside the left side";
+        EXPECT_EQ(at(w - 1 - k.line, glass), kBackground) << "inside the right side";
+    }
+    playedDpi = 96;
 }
 
 // On its parent's window: the setters draw at once, without a paint; a lower level is drawn over the
