@@ -267,10 +267,9 @@ void TfCVMain::LayOut() {
     for (const TKeyRow &row : kKeys) {
         TModeButton *key = this->*row.Field;
         Place(key, row.Left, row.Top, row.Width, row.Height);
-        TBitmap strip;
-        LoadPictureForDpi(strip, Application->Instance(), row.Strip, Dpi(), row.Faces, key->Width(), key->Height());
-        key->SetGlyph(&strip);
-        key->SetCurrentGlyph(key->CurrentGlyph());
+        LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, Dpi(), row.Faces, key->Width(),
+                          key->Height());
+        key->Invalidate();
     }
     Place(StackWindow, 144, 8, 169, 41);
     for (const TLabelRow &row : kAboutLabels) {

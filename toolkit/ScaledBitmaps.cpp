@@ -114,16 +114,16 @@ int PictureSetForDpi(UINT dpi) {
 bool LoadPictureForDpi(TBitmap &out, HINSTANCE instance, const char *name, UINT dpi, int frames, int frameWidth,
                        int frameHeight) {
     frames = std::max(frames, 1);
-    TBitmap original;
+    // Straight into out: at the scales with pictures of their own that is all there is to do.
     bool loaded = false;
     for (int set = PictureSetForDpi(dpi); set > 1 && !loaded; --set)
-        loaded = original.LoadFromResourceName(instance, (std::string(name) + "_" + char('0' + set) + "X").c_str());
-    if (!loaded && !original.LoadFromResourceName(instance, name))
+        loaded = out.LoadFromResourceName(instance, (std::string(name) + "_" + char('0' + set) + "X").c_str());
+    if (!loaded && !out.LoadFromResourceName(instance, name))
         return false;
-    if (original.Width() == frameWidth * frames && original.Height() == frameHeight) {
-        out.Assign(&original);
+    if (out.Width() == frameWidth * frames && out.Height() == frameHeight)
         return true;
-    }
+    TBitmap original;
+    original.Assign(&out);
     out.SetSize(0, 0);
     out.SetSize(frameWidth * frames, frameHeight);
     const int sourceWidth = original.Width() / frames;
