@@ -52,4 +52,10 @@ public:
 
 protected:
     const char *FormClassName() const override { return "TfOptions"; }
+    void ScaleChanged() override;
+
+private:
+    void LayOut();
+    void FitTexts();
+    void LoadBackground();
 };

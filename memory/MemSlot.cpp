@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 
 TMemorySlot::TMemorySlot(TComponent *owner) : TCustomControl(owner), glyph_(new TBitmap) {}
@@ -67,23 +68,39 @@ bool TMemorySlot::DoAccessibleDefaultAction() {
     return true;
 }
 
-// High contrast: the window colours (the highlight ones when focused), a frame, the same text.
+// The letters' font: Tahoma 12 pt, at the form's scale.
+void TMemorySlot::SetTextFont(TCanvas *c, TColor color) const {
+    c->Font.Name = "Tahoma";
+    c->Font.SetSize(12);
+    c->Font.Height = Scaled(c->Font.Height);
+    c->Font.Color = color;
+}
+
+// The number and value at 8, 2 and the quick key 23 pixels in from the right end (at 96 DPI, scaled).
+void TMemorySlot::DrawTexts(TCanvas *c, int w) const {
+    c->TextAt(Scaled(8), Scaled(2), std::to_string(slotID_) + ": " + ValueText);
+    if (QuickKey != 0) {
+        char letter[2];
+        std::snprintf(letter, sizeof letter, "%c", QuickKey);
+        c->TextAt(w - Scaled(23), Scaled(2), letter);
+    }
+}
+
+// High contrast: the window colours (the highlight ones when focused), a frame a pixel wide at 96 DPI,
+// the same text.
 void TMemorySlot::DrawFlat(TCanvas *c, int w, int h) {
     const bool focused = Focused();
     const TColor back = focused ? SystemColor(COLOR_HIGHLIGHT) : clWindow;
     const TColor text = focused ? SystemColor(COLOR_HIGHLIGHTTEXT) : clWindowText;
-    c->Brush.Color = back;
+    const int frame = std::max(1, Scaled(1));
     c->Brush.Style = TBrushStyle::bsSolid;
-    c->Pen.Color = text;
-    c->Pen.Width = 1;
-    c->Rectangle(0, 0, w, h);
-    c->Font.Name = "Tahoma";
-    c->Font.SetSize(12);
-    c->Font.Color = text;
+    c->Brush.Color = text;
+    c->FillRect(Rect(0, 0, w, h));
+    c->Brush.Color = back;
+    c->FillRect(Rect(frame, frame, w - frame, h - frame));
+    SetTextFont(c, text);
     c->Brush.Style = TBrushStyle::bsClear;
-    c->TextAt(8, 2, std::to_string(slotID_) + ": " + ValueText);
-    if (QuickKey != 0)
-        c->TextAt(w - 23, 2, String(1, QuickKey));
+    DrawTexts(c, w);
     c->Brush.Style = TBrushStyle::bsSolid;
 }
 
@@ -128,22 +145,16 @@ void TMemorySlot::Redraw() {
     TCanvas *t = text.Canvas();
     t->Brush.Color = clBlack;
     t->Brush.Style = TBrushStyle::bsSolid;
-    t->Font.Name = "Tahoma";
-    t->Font.SetSize(12);
-    t->Font.Color = clWhite;
+    SetTextFont(t, clWhite);
     t->FillRect(Rect(0, 0, w, h));
-    t->TextAt(8, 2, std::to_string(slotID_) + ": " + ValueText);
-    if (QuickKey != 0) {
-        char letter[2];
-        std::snprintf(letter, sizeof letter, "%c", QuickKey);
-        t->TextAt(w - 23, 2, letter);
-    }
+    DrawTexts(t, w);
 
-    // The shadow: black letters on white, ANDed two pixels down and right; then the letters
+    // The shadow: black letters on white, ANDed two pixels (at 96 DPI) down and right; then the letters
     // themselves, white on black, ORed in place.
+    const int offset = Scaled(2);
     const HDC textDc = t->Handle();
     BitBlt(textDc, 0, 0, w, h, nullptr, 0, 0, DSTINVERT);
-    BitBlt(c->Handle(), 2, 2, w, h, textDc, 0, 0, SRCAND);
+    BitBlt(c->Handle(), offset, offset, w, h, textDc, 0, 0, SRCAND);
     BitBlt(textDc, 0, 0, w, h, nullptr, 0, 0, DSTINVERT);
     BitBlt(c->Handle(), 0, 0, w, h, textDc, 0, 0, SRCPAINT);
 }

@@ -2,6 +2,7 @@
 // One memory slot on screen: its number, a colon and its value text in white letters with a black
 // shadow over a two-frame picture (the left frame normal, the right one focused), and its quick-key
 // letter in the box at the right end. A letter key gives the slot that quick key, Space clears it.
+// Its letters, their places and their shadow are designed at 96 DPI and drawn at its form's scale.
 #include "../toolkit/Controls.h"
 
 class TMemorySlot : public TCustomControl {
@@ -42,6 +43,8 @@ protected:
     void KeyDown(WORD &key, TShiftState shift) override;
 
 private:
+    void SetTextFont(TCanvas *c, TColor color) const;
+    void DrawTexts(TCanvas *c, int w) const;
     void DrawFlat(TCanvas *c, int w, int h);
 
     TBitmap *glyph_;

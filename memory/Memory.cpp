@@ -1,32 +1,53 @@
 #include "Memory.h"
 
+#include "../components/Artwork.h"
+
 TfMemory::TfMemory(TComponent *owner) : TForm(owner) {
     Name = "fMemory";
     if (auto *form = dynamic_cast<TForm *>(owner))
         OwnerWindow = form->Handle();
     Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     SetCaption("Memory Slots");
-    SetClientSize(185, 234);
-    CenterOnScreen();
     KeyPreview = true;
     OnKeyDown = [this](TObject *sender, WORD &key, TShiftState shift) { FormKeyDown(sender, key, shift); };
 
-    TBitmap picture;
-    picture.LoadFromResourceName(GetModuleHandleA(nullptr), "MEMORY_SLOT");
     for (int i = 0; i < SlotCount; ++i) {
         auto *slot = new TMemorySlot(this);
         slot->Name = "MemorySlot";
         slot->Name += static_cast<char>('1' + i);
-        slot->SetBounds(0, 26 * i, 185, 25);
         slot->TabStop = true;
         slot->TabOrder = i;
-        slot->SetGlyph(&picture);
         slot->SetSlotID(static_cast<short>(i + 1));
         slot->OnDblClick = [this](TObject *sender) { MDblClick(sender); };
         slot->SetParent(this);
         MemorySlot[i] = slot;
     }
+    LayOut();
+    CenterOnScreen();
     SetActiveControl(MemorySlot[0]);
+}
+
+// The slots one under the other, a pixel apart at 96 DPI, with the picture made for the window's
+// scale: the packed one at 100 %, drawn at the scale otherwise. The slots draw their letters at it.
+void TfMemory::LayOut() {
+    SetDesignClientSize(185, 26 * SlotCount);
+    TBitmap picture;
+    if (Dpi() == 96)
+        picture.LoadFromResourceName(GetModuleHandleA(nullptr), "MEMORY_SLOT");
+    else
+        DrawMemorySlot(picture, static_cast<int>(Dpi()));
+    for (int i = 0; i < SlotCount; ++i) {
+        Place(MemorySlot[i], 0, 26 * i, 185, 25);
+        MemorySlot[i]->SetGlyph(&picture);
+    }
+}
+
+// At a new scale the dialog is laid out anew; one not shown yet (made on a monitor of another scale
+// than the system's) is centred again at its new size.
+void TfMemory::ScaleChanged() {
+    LayOut();
+    if (HandleAllocated() && !IsWindowVisible(wnd_))
+        CenterOnScreen();
 }
 
 void TfMemory::MDblClick(TObject *sender) {

@@ -19,4 +19,8 @@ public:
 
 protected:
     const char *FormClassName() const override { return "TfMemory"; }
+    void ScaleChanged() override;
+
+private:
+    void LayOut();
 };

@@ -16,6 +16,15 @@ HWND DialogOwner() {
     return owner;
 }
 
+// The screen's pixels per inch: the system's scale, for a program aware of the display scale.
+int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 } // namespace
 
 int MessageDlg(const String &text, TMsgDlgType type, unsigned buttons, int /*helpContext*/) {
@@ -55,8 +64,12 @@ void ShowMessage(const String &text) {
     MessageBoxA(owner, text.c_str(), Application ? Application->Title().c_str() : "", MB_OK);
 }
 
+// Font's height is at 96 DPI, as the program designs its fonts (they are scaled where they are drawn);
+// the dialog reads a height, and gives one, at the screen's scale.
 bool TFontDialog::Execute() {
+    const int screen = ScreenPixelsPerInch();
     LOGFONTA lf = ToLogFont(Font);
+    lf.lfHeight = MulDiv(lf.lfHeight, screen, 96);
 
     CHOOSEFONTA cf{};
     cf.lStructSize = sizeof cf;
@@ -76,7 +89,7 @@ bool TFontDialog::Execute() {
         return false;
 
     Font.Name = lf.lfFaceName;
-    Font.Height = std::abs(lf.lfHeight);
+    Font.Height = MulDiv(std::abs(lf.lfHeight), 96, screen);
     Font.Bold = lf.lfWeight >= FW_BOLD;
     Font.Italic = lf.lfItalic != 0;
     Font.Underline = lf.lfUnderline != 0;

@@ -17,7 +17,7 @@ using TFontDialogOptions = unsigned;
 constexpr TFontDialogOptions fdEffects = 1, fdLimitSize = 2;
 
 // The system's font dialog, opened on Font; OK writes the choice (name, size, style and, with
-// effects, colour) back into Font.
+// effects, colour) back into Font. Font's height is at 96 DPI, whatever the screen's scale.
 class TFontDialog : public TComponent {
 public:
     explicit TFontDialog(TComponent *owner) : TComponent(owner) {}

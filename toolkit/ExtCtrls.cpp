@@ -261,6 +261,15 @@ void TRadioGroup::SetBounds(int left, int top, int width, int height) {
     ArrangeButtons();
 }
 
+void TRadioGroup::FontChanged() {
+    for (TGroupButton *b : buttons_) {
+        b->Font = Font;
+        b->FontChanged();
+    }
+    ArrangeButtons();
+    Invalidate();
+}
+
 int TRadioGroup::CaptionHeight() const {
     TGdiHandle<HFONT> font(CreateFontHandle(Font));
     TWindowDc dc(nullptr);
@@ -270,21 +279,21 @@ int TRadioGroup::CaptionHeight() const {
     return metrics.tmHeight;
 }
 
-// The items share the room below the caption row evenly, rows centred in it, 8 pixels in from the
-// left edge and a few from the right and the bottom.
+// The items share the room below the caption row evenly, rows centred in it, 8 pixels (at 96 DPI) in
+// from the left edge and a few from the right and the bottom.
 void TRadioGroup::ArrangeButtons() {
     if (buttons_.empty())
         return;
     const int count = static_cast<int>(buttons_.size());
     const int rows = (count + columns_ - 1) / columns_;
-    const int top = CaptionHeight() + 1;
-    const int room = std::max(Height() - top - 4, rows);
+    const int top = CaptionHeight() + Scaled(1);
+    const int room = std::max(Height() - top - Scaled(4), rows);
     const int rowHeight = room / rows;
     const int firstTop = top + (room - rowHeight * rows) / 2;
-    const int columnWidth = std::max((Width() - 10) / columns_, 1);
+    const int columnWidth = std::max((Width() - Scaled(10)) / columns_, 1);
     for (int i = 0; i < count; ++i)
-        buttons_[static_cast<std::size_t>(i)]->SetBounds(8 + i / rows * columnWidth, firstTop + i % rows * rowHeight,
-                                                         columnWidth, rowHeight);
+        buttons_[static_cast<std::size_t>(i)]->SetBounds(Scaled(8) + i / rows * columnWidth,
+                                                         firstTop + i % rows * rowHeight, columnWidth, rowHeight);
 }
 
 // The etched frame starts at the middle of the caption's row; the caption breaks it at the left.
@@ -300,6 +309,6 @@ void TRadioGroup::PaintWindow(HDC dc, const RECT &) {
         return;
     canvas.Font = Font;
     const SIZE size = canvas.TextExtent(caption_);
-    canvas.FillRect(Rect(6, 0, 8 + size.cx + 2, captionHeight));
-    canvas.TextAt(8, 0, caption_);
+    canvas.FillRect(Rect(Scaled(6), 0, Scaled(8) + size.cx + Scaled(2), captionHeight));
+    canvas.TextAt(Scaled(8), 0, caption_);
 }

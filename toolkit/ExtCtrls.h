@@ -79,9 +79,10 @@ protected:
 class TGroupButton;
 
 // A captioned group of radio buttons, one for each of Items, laid out in Columns (filled top to
-// bottom, then left to right). Tab reaches the selected item (the first while none is); the arrow
-// keys choose the next or previous item, going round. OnClick fires when the user chooses another
-// item (a click, an arrow key, its letter), not when the program sets ItemIndex.
+// bottom, then left to right); its margins are designed at 96 DPI and scaled with its form. Tab
+// reaches the selected item (the first while none is); the arrow keys choose the next or previous
+// item, going round. OnClick fires when the user chooses another item (a click, an arrow key, its
+// letter), not when the program sets ItemIndex.
 class TRadioGroup : public TWinControl {
 public:
     explicit TRadioGroup(TComponent *owner);
@@ -95,6 +96,9 @@ public:
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
     void SetBounds(int left, int top, int width, int height) override;
+    // Gives the items the font that Font now describes (after a change of Font, such as its height at
+    // another display scale) and places them again under the caption's new row.
+    void FontChanged();
 
 protected:
     void CreateParams(TCreateParams &params) override;

@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "Dialogs.h"
+#include "Dpi.h"
 #include "Forms.h"
 #include "HelpFile.h"
 
@@ -10,13 +11,15 @@ namespace {
 
 constexpr int kListId = 100, kTextId = 101;
 
+// The viewer is designed at 96 DPI and laid out at its window's scale: its size, its margins and its
+// font. The user may size it; at another scale it keeps that size, scaled.
 class THelpWindow : public TForm {
 public:
     explicit THelpWindow(TComponent *owner) : TForm(owner) {
         Style = WS_OVERLAPPEDWINDOW;
         doubleBuffered_ = false;
         SetPosition(60, 40);
-        SetClientSize(560, 400);
+        SetClientSize(Scaled(size_.cx), Scaled(size_.cy));
     }
     ~THelpWindow() override;
 
@@ -51,6 +54,10 @@ public:
         case WM_SIZE:
             Layout(LOWORD(lParam), HIWORD(lParam));
             break;
+        case WM_EXITSIZEMOVE: // the user's size, kept at other scales
+            size_ = SIZE{ClientWidth(), ClientHeight()};
+            sizeDpi_ = Dpi();
+            break;
         case WM_COMMAND:
             if (LOWORD(wParam) == kListId && HIWORD(wParam) == LBN_SELCHANGE) {
                 LRESULT i = SendMessageA(list_, LB_GETCURSEL, 0, 0);
@@ -69,21 +76,50 @@ protected:
     const char *FormClassName() const override { return "THelpViewer"; }
     void CreateHandle() override {
         TForm::CreateHandle();
-        HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, 0, 0,
                                 10, 10, wnd_, reinterpret_cast<HMENU>(kListId), GetModuleHandleA(nullptr), nullptr);
         text_ = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
                                 0, 10, 10, wnd_, reinterpret_cast<HMENU>(kTextId), GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SendMessageA(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ApplyFont(false);
+        listWidth_ = Scaled(kMinListWidth);
         RECT r;
         GetClientRect(wnd_, &r);
         Layout(r.right, r.bottom);
     }
 
+    // The designed size or the one the user gave it, scaled to the new scale, then the font and the list's
+    // width for it (which may widen the window again).
+    void ScaleChanged() override {
+        SetClientSize(MulDiv(size_.cx, static_cast<int>(Dpi()), static_cast<int>(sizeDpi_)),
+                      MulDiv(size_.cy, static_cast<int>(Dpi()), static_cast<int>(sizeDpi_)));
+        if (!list_)
+            return;
+        ApplyFont(true);
+        FitTopicList();
+    }
+
 private:
     static constexpr int kMinListWidth = 170, kMinTextWidth = 380;
+
+    // The system's dialog font, which the system makes for the screen's own scale: as it is at that scale,
+    // its height scaled at any other.
+    void ApplyFont(bool redraw) {
+        HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        TGdiHandle<HFONT> scaled;
+        TWindowDc screen(nullptr);
+        const int screenDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+        if (screenDpi > 0 && static_cast<int>(Dpi()) != screenDpi) {
+            LOGFONTA lf{};
+            GetObjectA(stock, sizeof lf, &lf);
+            lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(Dpi()), screenDpi);
+            scaled.reset(CreateFontIndirectA(&lf));
+        }
+        HFONT font = scaled ? scaled.get() : stock;
+        SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+        SendMessageA(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+        font_ = std::move(scaled); // the one the controls had before goes only now
+    }
 
     // The topic list is made as wide as its longest title, so that every title shows whole; the
     // window grows to keep room for the text beside it, as far as the screen allows. A title wider
@@ -99,31 +135,41 @@ private:
                 widest = std::max<int>(widest, size.cx);
             }
         }
-        const int padding = 8; // the item's own margin and a little air
+        const int padding = Scaled(8); // the item's own margin and a little air
         SendMessageA(list_, LB_SETHORIZONTALEXTENT, widest + padding, 0);
         RECT frame{0, 0, 0, 0};
-        AdjustWindowRectEx(&frame, GetWindowLongA(list_, GWL_STYLE), FALSE, GetWindowLongA(list_, GWL_EXSTYLE));
-        const int screen = GetSystemMetrics(SM_CXSCREEN) - 40;
-        listWidth_ = std::max(kMinListWidth, widest + padding + static_cast<int>(frame.right - frame.left) + GetSystemMetrics(SM_CXVSCROLL));
-        listWidth_ = std::min(listWidth_, std::max(kMinListWidth, screen - kMinTextWidth - 12));
-        if (ClientWidth() < listWidth_ + kMinTextWidth + 12)
-            SetClientWidth(std::min(listWidth_ + kMinTextWidth + 12, std::max(screen, ClientWidth())));
+        AdjustWindowRectForDpi(frame, GetWindowLongA(list_, GWL_STYLE), GetWindowLongA(list_, GWL_EXSTYLE), Dpi());
+        const int screen = GetSystemMetrics(SM_CXSCREEN) - Scaled(40);
+        const int minList = Scaled(kMinListWidth), minText = Scaled(kMinTextWidth), margins = 3 * Margin();
+        listWidth_ = std::max(minList, widest + padding + static_cast<int>(frame.right - frame.left) +
+                                           SystemMetricForDpi(SM_CXVSCROLL, Dpi()));
+        listWidth_ = std::min(listWidth_, std::max(minList, screen - minText - margins));
+        if (ClientWidth() < listWidth_ + minText + margins)
+            SetClientWidth(std::min(listWidth_ + minText + margins, std::max(screen, ClientWidth())));
         RECT r;
         GetClientRect(wnd_, &r);
         Layout(r.right, r.bottom);
     }
 
+    // The room round the list and the text and between them: 4 pixels at 96 DPI.
+    int Margin() const { return Scaled(4); }
+
+    // The list at the left and the text beside it.
     void Layout(int w, int h) {
         if (!list_)
             return;
-        MoveWindow(list_, 4, 4, listWidth_, h - 8, TRUE);
-        MoveWindow(text_, listWidth_ + 8, 4, w - listWidth_ - 12, h - 8, TRUE);
+        const int margin = Margin();
+        MoveWindow(list_, margin, margin, listWidth_, h - 2 * margin, TRUE);
+        MoveWindow(text_, listWidth_ + 2 * margin, margin, w - listWidth_ - 3 * margin, h - 2 * margin, TRUE);
     }
 
     int listWidth_ = kMinListWidth;
+    SIZE size_{560, 400}; // the client area's size before the list widens it: the design's, or the user's
+    UINT sizeDpi_ = 96;   // the scale size_ is at
 
     THelpFile file_;
     HWND list_ = nullptr, text_ = nullptr;
+    TGdiHandle<HFONT> font_; // the list's and the text's font at a scale other than the screen's
 };
 
 THelpWindow *viewer = nullptr; // owned by the application
@@ -131,6 +177,7 @@ THelpWindow *viewer = nullptr; // owned by the application
 THelpWindow::~THelpWindow() {
     if (viewer == this)
         viewer = nullptr;
+    DestroyHandle(); // the list and the text go before their font
 }
 
 // The whole file; false if it cannot be opened or read. (A help file is small text.)

@@ -9,11 +9,14 @@
 #include "../BoxCatcher.h"
 #include "TrayIcon.h"
 #include "../DialogDriver.h"
+#include "../ImportPatch.h"
 
 #include <gtest/gtest.h>
 
 #include <dlgs.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -91,30 +94,33 @@ protected:
 
 // ---- Options ----
 
+// The options as designed at 96 DPI: each control's rectangle inside its parent.
+struct TDesignPlace {
+    const char *name, *parent;
+    int left, top, width, height;
+};
+const TDesignPlace kOptionsDesign[] = {
+    {"Image", "fOptions", 0, 0, 393, 297},        {"OK", "fOptions", 288, 8, 97, 25},
+    {"Cancel", "fOptions", 288, 40, 97, 25},      {"Panel1", "fOptions", 8, 8, 217, 85},
+    {"Obase", "Panel1", 8, 4, 97, 73},            {"Oangles", "Panel1", 112, 4, 97, 73},
+    {"Colors", "fOptions", 8, 100, 185, 89},      {"Font", "Colors", 8, 8, 81, 25},
+    {"Color", "Colors", 96, 8, 81, 25},           {"StackWindow", "Colors", 8, 40, 169, 41},
+    {"pBackground", "fOptions", 8, 196, 97, 33},  {"Background", "pBackground", 8, 8, 81, 17},
+    {"Panel2", "fOptions", 120, 196, 113, 93},    {"Onotation", "Panel2", 8, 4, 97, 81},
+    {"Launch", "fOptions", 240, 72, 145, 81},     {"OStartUp", "Launch", 8, 8, 113, 17},
+    {"OHidden", "Launch", 8, 32, 113, 17},        {"OTrayIcon", "Launch", 8, 56, 113, 17},
+    {"DOPanel", "fOptions", 240, 160, 145, 129},  {"Ofixed", "DOPanel", 8, 8, 65, 17},
+    {"Odecs", "DOPanel", 80, 8, 57, 21},          {"Ocommas", "DOPanel", 8, 32, 81, 17},
+    {"Otrail", "DOPanel", 8, 56, 97, 17},         {"Oallexp", "DOPanel", 8, 80, 129, 17},
+    {"Label1", "DOPanel", 9, 104, 64, 13},        {"ObsZ", "DOPanel", 80, 104, 57, 21},
+};
+
 TEST(OptionsDialog, EveryControlAtItsPlaceInTheTabOrderGiven) {
     TfOptions o(nullptr);
     EXPECT_EQ(o.Caption(), "Options");
     EXPECT_EQ(o.ClientWidth(), 393);
     EXPECT_EQ(o.ClientHeight(), 297);
-    struct Place {
-        const char *name, *parent;
-        int left, top, width, height;
-    } places[] = {
-        {"Image", "fOptions", 0, 0, 393, 297},        {"OK", "fOptions", 288, 8, 97, 25},
-        {"Cancel", "fOptions", 288, 40, 97, 25},      {"Panel1", "fOptions", 8, 8, 217, 85},
-        {"Obase", "Panel1", 8, 4, 97, 73},            {"Oangles", "Panel1", 112, 4, 97, 73},
-        {"Colors", "fOptions", 8, 100, 185, 89},      {"Font", "Colors", 8, 8, 81, 25},
-        {"Color", "Colors", 96, 8, 81, 25},           {"StackWindow", "Colors", 8, 40, 169, 41},
-        {"pBackground", "fOptions", 8, 196, 97, 33},  {"Background", "pBackground", 8, 8, 81, 17},
-        {"Panel2", "fOptions", 120, 196, 113, 93},    {"Onotation", "Panel2", 8, 4, 97, 81},
-        {"Launch", "fOptions", 240, 72, 145, 81},     {"OStartUp", "Launch", 8, 8, 113, 17},
-        {"OHidden", "Launch", 8, 32, 113, 17},        {"OTrayIcon", "Launch", 8, 56, 113, 17},
-        {"DOPanel", "fOptions", 240, 160, 145, 129},  {"Ofixed", "DOPanel", 8, 8, 65, 17},
-        {"Odecs", "DOPanel", 80, 8, 57, 21},          {"Ocommas", "DOPanel", 8, 32, 81, 17},
-        {"Otrail", "DOPanel", 8, 56, 97, 17},         {"Oallexp", "DOPanel", 8, 80, 129, 17},
-        {"Label1", "DOPanel", 9, 104, 64, 13},        {"ObsZ", "DOPanel", 80, 104, 57, 21},
-    };
-    for (const Place &p : places) {
+    for (const TDesignPlace &p : kOptionsDesign) {
         SCOPED_TRACE(p.name);
         auto *control = dynamic_cast<TControl *>(o.FindComponent(p.name));
         ASSERT_NE(control, nullptr);
@@ -141,6 +147,191 @@ TEST(OptionsDialog, EveryControlAtItsPlaceInTheTabOrderGiven) {
     EXPECT_TRUE(o.Cancel->Cancel);
     EXPECT_EQ(o.FontDialog->Options, fdEffects | fdLimitSize);
     EXPECT_EQ(o.FontDialog->MaxFontSize, 14);
+}
+
+// ---- The options at other display scales ----
+// The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
+// with the frame the prefix draws, so that the client area is what the dialog asks for.
+
+UINT playedDpi = 96;
+UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
+int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
+BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
+    return AdjustWindowRectEx(rect, style, menu, exStyle);
+}
+
+class OptionsScaleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
+        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
+        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
+        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
+    }
+    void TearDown() override {
+        playedDpi = 96;
+        Application->ProcessMessages();
+    }
+
+private:
+    TRunTimeFunctions functions_;
+};
+
+// The size of text in a font, mnemonic marks left out.
+SIZE TextSize(HFONT font, std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    TWindowDc dc(nullptr);
+    TSelection selected(dc.get(), font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+HFONT ShownFont(HWND wnd) { return reinterpret_cast<HFONT>(SendMessageA(wnd, WM_GETFONT, 0, 0)); }
+
+int FontHeight(HFONT font) {
+    LOGFONTA lf{};
+    GetObjectA(font, sizeof lf, &lf);
+    return std::abs(lf.lfHeight);
+}
+
+// Every control of the dialog, its radio groups' items too: inside its parent, clear of its siblings (the
+// background picture aside), its font the design's 11 pixels at the scale, and its text whole inside it
+// (beside the box of a check box or radio button).
+void ExpectEverythingFits(TWinControl &parent, int parentWidth, int parentHeight, UINT dpi) {
+    for (TControl *c : parent.Controls()) {
+        const std::string name = c->Name.empty() ? parent.Name + " item" : c->Name;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(c->Left() >= 0 && c->Top() >= 0 && c->Left() + c->Width() <= parentWidth &&
+                    c->Top() + c->Height() <= parentHeight);
+        for (TControl *other : parent.Controls()) {
+            RECT a = c->BoundsRect().ToRECT(), b = other->BoundsRect().ToRECT(), both;
+            if (other != c && !dynamic_cast<TImage *>(c) && !dynamic_cast<TImage *>(other)) {
+                EXPECT_FALSE(IntersectRect(&both, &a, &b)) << "overlaps " << other->Name;
+            }
+        }
+        if (auto *control = dynamic_cast<TStdControl *>(c)) {
+            const HWND wnd = control->Handle();
+            EXPECT_EQ(FontHeight(ShownFont(wnd)), ScaleForDpi(11, dpi));
+            char text[64] = {}, cls[16] = {};
+            GetWindowTextA(wnd, text, sizeof text);
+            GetClassNameA(wnd, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Button") == 0) {
+                const LONG type = GetWindowLongA(wnd, GWL_STYLE) & BS_TYPEMASK;
+                const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+                const int room = c->Width() - (push ? ScaleForDpi(6, dpi)
+                                                    : SystemMetricForDpi(SM_CXMENUCHECK, dpi) + ScaleForDpi(4, dpi));
+                const SIZE size = TextSize(ShownFont(wnd), text);
+                EXPECT_LE(size.cx, room) << text;
+                EXPECT_LE(size.cy, c->Height()) << text;
+            }
+        } else if (auto *label = dynamic_cast<TLabel *>(c)) {
+            EXPECT_EQ(label->Font.Height, ScaleForDpi(11, dpi));
+            TGdiHandle<HFONT> font(CreateFontHandle(label->Font));
+            const SIZE size = TextSize(font.get(), label->Caption);
+            EXPECT_LE(size.cx, c->Width());
+            EXPECT_LE(size.cy, c->Height());
+        } else if (auto *group = dynamic_cast<TRadioGroup *>(c)) {
+            EXPECT_EQ(group->Font.Height, ScaleForDpi(11, dpi));
+            TGdiHandle<HFONT> font(CreateFontHandle(group->Font));
+            const SIZE size = TextSize(font.get(), group->Caption());
+            EXPECT_LE(ScaleForDpi(8, dpi) + size.cx, c->Width());
+            for (TControl *item : group->Controls())
+                EXPECT_GE(item->Top(), size.cy) << "an item under the caption";
+        }
+        if (auto *container = dynamic_cast<TWinControl *>(c))
+            ExpectEverythingFits(*container, c->Width(), c->Height(), dpi);
+    }
+}
+
+TEST_F(OptionsScaleTest, TheDialogIsItsDesignScaledAndEveryTextFitsAtEveryScale) {
+    for (UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        playedDpi = dpi;
+        TfOptions o(nullptr);
+        RECT client;
+        GetClientRect(o.Handle(), &client);
+        EXPECT_EQ(client.right, ScaleForDpi(393, dpi));
+        EXPECT_EQ(client.bottom, ScaleForDpi(297, dpi));
+        for (const TDesignPlace &p : kOptionsDesign) {
+            SCOPED_TRACE(p.name);
+            auto *control = dynamic_cast<TControl *>(o.FindComponent(p.name));
+            ASSERT_NE(control, nullptr);
+            const RECT r = ScaleRectForDpi(p.left, p.top, p.width, p.height, dpi);
+            const TRect at = control->BoundsRect();
+            // A check box or a label may be wider, for its text (checked below with the room it took).
+            const bool grows = dynamic_cast<TCheckBox *>(control) || dynamic_cast<TLabel *>(control);
+            EXPECT_EQ(std::vector<int>({at.Left, at.Top, grows ? std::min<int>(at.Right, r.right) : at.Right, at.Bottom}),
+                      std::vector<int>({r.left, r.top, r.right, r.bottom}));
+        }
+        ExpectEverythingFits(o, client.right, client.bottom, dpi);
+        // The background is made for the scale (282 by 258 at 96 DPI), not the 96 DPI one stretched further.
+        EXPECT_EQ(o.Image->Picture()->Width(), ScaleForDpi(282, dpi));
+        EXPECT_EQ(o.Image->Picture()->Height(), ScaleForDpi(258, dpi));
+    }
+}
+
+// Every control's place inside its parent and the height of the font it shows (a standard control's
+// window's), the radio groups' items too, as text to compare and to show where they differ.
+std::string LayoutOf(TWinControl &parent) {
+    std::string out;
+    for (TControl *c : parent.Controls()) {
+        const TRect r = c->BoundsRect();
+        out += (c->Name.empty() ? parent.Name + " item" : c->Name) + " " + std::to_string(r.Left) + "," +
+               std::to_string(r.Top) + "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) + " font " +
+               std::to_string(dynamic_cast<TStdControl *>(c) ? FontHeight(ShownFont(static_cast<TStdControl *>(c)->Handle()))
+                                                             : c->Font.Height) +
+               "\n";
+        if (auto *container = dynamic_cast<TWinControl *>(c))
+            out += LayoutOf(*container);
+    }
+    return out;
+}
+
+// The client area's pixels as the window shows them, its child windows' too.
+std::vector<COLORREF> ShownPixels(HWND wnd) {
+    RECT r;
+    GetClientRect(wnd, &r);
+    TBitmap shot;
+    shot.SetSize(r.right, r.bottom);
+    TWindowDc screen(wnd);
+    BitBlt(shot.Canvas()->Handle(), 0, 0, r.right, r.bottom, screen.get(), 0, 0, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(shot.Canvas()->Pixel(x, y));
+    return pixels;
+}
+
+// Moved to a monitor at 150 % and back: laid out at 150 %, then exactly as before, pixel for pixel.
+TEST_F(OptionsScaleTest, AMoveToAnotherScaleAndBackRestoresEveryControlAndPixel) {
+    TfOptions o(nullptr);
+    o.Show();
+    Application->ProcessMessages();
+    const std::string at96 = LayoutOf(o);
+    const std::vector<COLORREF> pixels96 = ShownPixels(o.Handle());
+    RECT place;
+    GetWindowRect(o.Handle(), &place);
+
+    playedDpi = 144;
+    SendMessageA(o.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&place));
+    RECT client;
+    GetClientRect(o.Handle(), &client);
+    EXPECT_EQ(client.right, ScaleForDpi(393, 144));
+    EXPECT_EQ(client.bottom, ScaleForDpi(297, 144));
+    const RECT cancel = o.Cancel->BoundsRect().ToRECT(), designed = ScaleRectForDpi(288, 40, 97, 25, 144);
+    EXPECT_TRUE(EqualRect(&cancel, &designed));
+    EXPECT_EQ(FontHeight(ShownFont(o.Cancel->Handle())), ScaleForDpi(11, 144));
+
+    playedDpi = 96;
+    SendMessageA(o.Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&place));
+    Application->ProcessMessages();
+    RedrawWindow(o.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(LayoutOf(o), at96);
+    RECT now;
+    GetWindowRect(o.Handle(), &now);
+    EXPECT_TRUE(EqualRect(&now, &place));
+    EXPECT_TRUE(ShownPixels(o.Handle()) == pixels96) << "the dialog looks as it did before the move";
 }
 
 TEST_F(DialogsTest, OptionsShowBaseAsOctalDecimalOrElseHexidecimalAndOkEmptiesTheEntryOnlyForANewBase) {

@@ -1,7 +1,9 @@
 // The memory slot control (its quick key, its picture, its letters and shadow, its focus frames)
 // and the memory slots dialog (its layout and keys) under Wine.
+#include "../../components/Artwork.h"
 #include "../../memory/Memory.h"
 #include "../DialogDriver.h"
+#include "../ImportPatch.h"
 
 #include "../AccessibleView.h"
 #include "../HighContrast.h"
@@ -27,6 +29,17 @@ void PaintFrames(TBitmap &picture, int width, int height) {
     c->FillRect(Rect(0, 0, width / 2, height));
     c->Brush.Color = kFocused;
     c->FillRect(Rect(width / 2, 0, width, height));
+}
+
+// The slot's pixels as the screen shows them.
+std::vector<COLORREF> Pixels(TMemorySlot *slot) {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(slot->Handle());
+    for (int y = 0; y < slot->Height(); ++y)
+        for (int x = 0; x < slot->Width(); ++x)
+            pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(slot->Handle(), dc);
+    return pixels;
 }
 
 // A shown form with slots on it, each 185 x 25 under the one before.
@@ -55,16 +68,6 @@ protected:
         form_->Show();
         Application->ProcessMessages();
     }
-    // The slot's pixels as the screen shows them.
-    std::vector<COLORREF> Pixels(TMemorySlot *slot) {
-        std::vector<COLORREF> pixels;
-        HDC dc = GetDC(slot->Handle());
-        for (int y = 0; y < slot->Height(); ++y)
-            for (int x = 0; x < slot->Width(); ++x)
-                pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-        ReleaseDC(slot->Handle(), dc);
-        return pixels;
-    }
     COLORREF PixelAt(TMemorySlot *slot, int x, int y) {
         HDC dc = GetDC(slot->Handle());
         const COLORREF color = GetPixel(dc, x, y) & 0xFFFFFF;
@@ -75,10 +78,11 @@ protected:
     TBitmap picture_;
 };
 
-// What a slot must show over a plain frame colour: the texts in white Tahoma 12 at their places,
-// every letter's pixels ANDed in black two pixels down and right as a shadow, then ORed in white.
-std::vector<COLORREF> ExpectedSlot(COLORREF frame, const std::string &text, const std::string &key) {
-    const int w = 185, h = 25;
+// What a slot of w by h at dpi must show over its frame (the frame's pixels, row by row): the texts in
+// white Tahoma 12 pt at their places, every letter's pixels ANDed in black two pixels down and right as
+// a shadow, then ORed in white; places, sizes and the shadow's offset as at 96 DPI, scaled.
+std::vector<COLORREF> ExpectedSlot(const std::vector<COLORREF> &frame, int w, int h, UINT dpi, const std::string &text,
+                                   const std::string &key) {
     TBitmap letters;
     letters.SetSize(w, h);
     TCanvas *c = letters.Canvas();
@@ -86,17 +90,24 @@ std::vector<COLORREF> ExpectedSlot(COLORREF frame, const std::string &text, cons
     c->FillRect(Rect(0, 0, w, h));
     c->Font.Name = "Tahoma";
     c->Font.SetSize(12);
+    c->Font.Height = ScaleForDpi(c->Font.Height, dpi);
     c->Font.Color = clWhite;
-    c->TextAt(8, 2, text);
+    c->TextAt(ScaleForDpi(8, dpi), ScaleForDpi(2, dpi), text);
     if (!key.empty())
-        c->TextAt(w - 23, 2, key);
+        c->TextAt(w - ScaleForDpi(23, dpi), ScaleForDpi(2, dpi), key);
+    const int offset = ScaleForDpi(2, dpi);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const COLORREF shadow = x >= 2 && y >= 2 ? c->Pixel(x - 2, y - 2) & 0xFFFFFF : 0;
-            pixels.push_back(((frame & ~shadow) | c->Pixel(x, y)) & 0xFFFFFF);
+            const COLORREF shadow = x >= offset && y >= offset ? c->Pixel(x - offset, y - offset) & 0xFFFFFF : 0;
+            pixels.push_back(((frame[static_cast<std::size_t>(y * w + x)] & ~shadow) | c->Pixel(x, y)) & 0xFFFFFF);
         }
     return pixels;
+}
+
+// The same over a plain frame colour, at 96 DPI.
+std::vector<COLORREF> ExpectedSlot(COLORREF frame, const std::string &text, const std::string &key) {
+    return ExpectedSlot(std::vector<COLORREF>(185 * 25, frame), 185, 25, 96, text, key);
 }
 
 TEST_F(SlotTest, LettersSetTheQuickKeySpaceClearsItOtherKeysLeaveIt) {
@@ -314,6 +325,141 @@ TEST(MemoryDialog, LettersAndSpaceReachTheFocusedSlot) {
         keys += slot->QuickKey ? slot->QuickKey : '.';
     EXPECT_EQ(keys, ".RK......");
     EXPECT_EQ(dialog.SelectedSlot, 0);
+}
+
+// ---- The dialog at other display scales ----
+// The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
+// with the frame the prefix draws, so that the client area is what the dialog asks for.
+
+UINT playedDpi = 96;
+UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
+int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
+BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
+    return AdjustWindowRectEx(rect, style, menu, exStyle);
+}
+
+class MemoryScaleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
+        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
+        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
+        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
+    }
+    void TearDown() override {
+        playedDpi = 96;
+        Application->ProcessMessages();
+    }
+
+private:
+    TRunTimeFunctions functions_;
+};
+
+// The slots' places inside the dialog, as text to compare and to show where they differ.
+std::string SlotPlaces(TfMemory &dialog) {
+    std::string out;
+    for (TMemorySlot *slot : dialog.MemorySlot) {
+        const TRect r = slot->BoundsRect();
+        out += std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+               std::to_string(r.Bottom) + " ";
+    }
+    return out;
+}
+
+// At every scale the dialog is its design scaled; the slots show the picture made for the scale (the
+// packed one at 100 %) and their letters at the scale, the quick key inside the picture's letter box.
+TEST_F(MemoryScaleTest, TheDialogIsItsDesignScaledWithThePictureAndLettersMadeForTheScale) {
+    for (UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        playedDpi = dpi;
+        TfMemory dialog(nullptr);
+        dialog.MemorySlot[0]->ValueText = "-12,345.0000";
+        dialog.MemorySlot[0]->QuickKey = 'W';
+        RECT client{};
+        std::vector<COLORREF> shown;
+        RunModal(&dialog, [&] {
+            GetClientRect(dialog.Handle(), &client);
+            ASSERT_TRUE(dialog.MemorySlot[0]->Focused());
+            dialog.MemorySlot[0]->Redraw();
+            shown = Pixels(dialog.MemorySlot[0]);
+            dialog.Close();
+        });
+        EXPECT_EQ(client.right, ScaleForDpi(185, dpi));
+        EXPECT_EQ(client.bottom, ScaleForDpi(234, dpi));
+        std::string designed;
+        for (int i = 0; i < TfMemory::SlotCount; ++i) {
+            const RECT r = ScaleRectForDpi(0, 26 * i, 185, 25, dpi);
+            designed += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                        std::to_string(r.bottom) + " ";
+            EXPECT_LE(r.bottom, client.bottom);
+        }
+        EXPECT_EQ(SlotPlaces(dialog), designed);
+
+        TBitmap picture;
+        if (dpi == 96)
+            ASSERT_TRUE(picture.LoadFromResourceName(GetModuleHandleA(nullptr), "MEMORY_SLOT"));
+        else
+            DrawMemorySlot(picture, static_cast<int>(dpi));
+        const int w = ScaleForDpi(185, dpi), h = ScaleForDpi(25, dpi);
+        ASSERT_EQ(picture.Width(), 2 * w);
+        ASSERT_EQ(picture.Height(), h);
+        std::vector<COLORREF> focusedFrame;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                focusedFrame.push_back(picture.Canvas()->Pixel(w + x, y) & 0xFFFFFF);
+        EXPECT_TRUE(shown == ExpectedSlot(focusedFrame, w, h, dpi, "1: -12,345.0000", "W"));
+
+        // The letter's own pixels (drawn alone, white on black) lie inside the letter box.
+        const std::vector<COLORREF> letter = ExpectedSlot(std::vector<COLORREF>(w * h, 0), w, h, dpi, "", "W");
+        const RECT box = MemorySlotBox(static_cast<int>(dpi));
+        int inked = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = ScaleForDpi(100, dpi); x < w; ++x)
+                if (letter[static_cast<std::size_t>(y * w + x)] == 0xFFFFFF) {
+                    ++inked;
+                    const POINT p{x, y};
+                    outside += !PtInRect(&box, p);
+                }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// Moved to a monitor at 150 % and back: laid out at 150 %, then exactly as before, pixel for pixel.
+TEST_F(MemoryScaleTest, AMoveToAnotherScaleAndBackRestoresEverySlot) {
+    TfMemory dialog(nullptr);
+    for (int i = 0; i < TfMemory::SlotCount; ++i)
+        dialog.MemorySlot[i]->ValueText = std::to_string(i * 1111);
+    dialog.MemorySlot[4]->QuickKey = 'Q';
+    dialog.Show();
+    Application->ProcessMessages();
+    const std::string at96 = SlotPlaces(dialog);
+    std::vector<std::vector<COLORREF>> pixels96;
+    for (TMemorySlot *slot : dialog.MemorySlot)
+        pixels96.push_back(Pixels(slot));
+    RECT place;
+    GetWindowRect(dialog.Handle(), &place);
+
+    playedDpi = 144;
+    SendMessageA(dialog.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&place));
+    RECT client;
+    GetClientRect(dialog.Handle(), &client);
+    EXPECT_EQ(client.right, ScaleForDpi(185, 144));
+    EXPECT_EQ(client.bottom, ScaleForDpi(234, 144));
+    EXPECT_EQ(dialog.MemorySlot[8]->BoundsRect().Top, ScaleForDpi(26 * 8, 144));
+    EXPECT_EQ(dialog.MemorySlot[8]->Glyph()->Height(), ScaleForDpi(25, 144));
+
+    playedDpi = 96;
+    SendMessageA(dialog.Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&place));
+    Application->ProcessMessages();
+    EXPECT_EQ(SlotPlaces(dialog), at96);
+    RECT now;
+    GetWindowRect(dialog.Handle(), &now);
+    EXPECT_TRUE(EqualRect(&now, &place));
+    for (int i = 0; i < TfMemory::SlotCount; ++i) {
+        dialog.MemorySlot[i]->Redraw();
+        EXPECT_TRUE(Pixels(dialog.MemorySlot[i]) == pixels96[static_cast<std::size_t>(i)]) << "slot " << i + 1;
+    }
 }
 
 } // namespace
