@@ -248,6 +248,18 @@ declare -A KEYS=(
     [Zero]="152 192 73 25" [Decimal]="232 192 33 25"
 )
 
+# The display scale the programs are started at (scenarios_dpi.sh changes it): the keypad's places
+# above are those of its 96-DPI design, and a window lays them out at DPI by scaling their edges.
+DPI=96
+# scaled LENGTH: a length of the 96-DPI design at DPI, rounded as Windows' MulDiv does.
+scaled() { echo $((($1 * DPI + 48) / 96)); }
+# scaled_rect LEFT TOP WIDTH HEIGHT: a rectangle of the design at DPI (left top width height).
+scaled_rect() {
+    local l t r b
+    l=$(scaled "$1") t=$(scaled "$2") r=$(scaled $(($1 + $3))) b=$(scaled $(($2 + $4)))
+    echo "$l $t $((r - l)) $((b - t))"
+}
+
 # The main window's client origin in root coordinates: $client_x $client_y.
 locate_client() {
     local origin
@@ -257,12 +269,13 @@ locate_client() {
     client_y=$((client_y + desktop_y))
 }
 
-# click KEY...: a real left click in the middle of each keypad key.
+# click KEY...: a real left click in the middle of each keypad key (at DPI).
 click() {
     local key l t w h
     for key in "$@"; do
         [[ -n ${KEYS[$key]:-} ]] || { echo "  no key $key"; return 1; }
-        read -r l t w h <<<"${KEYS[$key]}"
+        # shellcheck disable=SC2086 # the four numbers of the key's place
+        read -r l t w h <<<"$(scaled_rect ${KEYS[$key]})"
         timeout 10 xdotool mousemove $((client_x + l + w / 2)) $((client_y + t + h / 2)) click 1 ||
             { echo "  xdotool could not click $key"; return 1; }
         sleep 0.15

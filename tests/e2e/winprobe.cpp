@@ -86,6 +86,12 @@
 //   uiatree <class> <title>          the window's UI Automation root and the elements under it:
 //                                    "name|control type|live setting|accelerator key", indented by
 //                                    depth (Wine 8's client cannot reach a control pattern)
+//   logpixels                        the screen's DPI (LOGPIXELSX) as a program started now sees it
+//                                    (another process's window's own DPI cannot be read under Wine 8:
+//                                    GetDpiForWindow answers 96 for it)
+//   children <class> <title>         "client <width> <height>", then every descendant window:
+//                                    "class|text|visible or hidden|left top right bottom", its
+//                                    rectangle in the window's client coordinates
 #include <windows.h>
 
 #include <shellapi.h>
@@ -400,7 +406,8 @@ int Usage() {
                          "       winprobe clipboard [<ms>] | emptyclipboard | procs <file name>\n"
                          "       winprobe acctree <class> <title> | accdo <class> <title> <name>\n"
                          "       winprobe acclisten <class> <title> <ms>\n"
-                         "       winprobe uiatree <class> <title>\n");
+                         "       winprobe uiatree <class> <title>\n"
+                         "       winprobe logpixels | children <class> <title>\n");
     return 2;
 }
 
@@ -1081,6 +1088,41 @@ int main(int argc, char **argv) {
         RECT r;
         GetWindowRect(menu, &r);
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        return 0;
+    }
+    if (cmd == "logpixels" && n == 0) {
+        HDC dc = GetDC(nullptr);
+        std::printf("%d\n", GetDeviceCaps(dc, LOGPIXELSX));
+        ReleaseDC(nullptr, dc);
+        return 0;
+    }
+    if (cmd == "children" && n == 2) {
+        struct TChildren {
+            HWND Top;
+            static BOOL CALLBACK Each(HWND child, LPARAM param) {
+                const HWND top = reinterpret_cast<TChildren *>(param)->Top;
+                char c[64] = {}, t[256] = {};
+                GetClassNameA(child, c, sizeof c);
+                GetWindowTextA(child, t, sizeof t);
+                for (char *p = t; *p; ++p)
+                    if (*p == '\r' || *p == '\n' || *p == '|')
+                        *p = ' ';
+                RECT r;
+                GetWindowRect(child, &r);
+                MapWindowPoints(nullptr, top, reinterpret_cast<POINT *>(&r), 2);
+                std::printf("%s|%s|%s|%ld %ld %ld %ld\n", c, t, IsWindowVisible(child) ? "visible" : "hidden", r.left,
+                            r.top, r.right, r.bottom);
+                return TRUE;
+            }
+        };
+        HWND wnd = Find(a[0], a[1]);
+        if (!wnd)
+            return NotFound();
+        RECT client;
+        GetClientRect(wnd, &client);
+        std::printf("client %ld %ld\n", client.right, client.bottom);
+        TChildren children{wnd};
+        EnumChildWindows(wnd, TChildren::Each, reinterpret_cast<LPARAM>(&children));
         return 0;
     }
     return Usage();
