@@ -9,7 +9,7 @@
 #include "../BoxCatcher.h"
 #include "TrayIcon.h"
 #include "../DialogDriver.h"
-#include "../ImportPatch.h"
+#include "../PlayedDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -153,20 +153,10 @@ TEST(OptionsDialog, EveryControlAtItsPlaceInTheTabOrderGiven) {
 // The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
 // with the frame the prefix draws, so that the client area is what the dialog asks for.
 
-UINT playedDpi = 96;
-UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
-int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
-BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
-}
-
 class OptionsScaleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
-        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
-        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
     }
     void TearDown() override {
         playedDpi = 96;
@@ -174,7 +164,7 @@ protected:
     }
 
 private:
-    TRunTimeFunctions functions_;
+    TPlayedDpi functions_;
 };
 
 // The size of text in a font, mnemonic marks left out.

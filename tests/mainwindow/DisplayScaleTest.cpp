@@ -4,7 +4,7 @@
 // the title bar, the taskbar and the notification area are the frames made for the scale.
 #include "../../mainwindow/CVMain.h"
 #include "../../toolkit/Dpi.h"
-#include "../ImportPatch.h"
+#include "../PlayedDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-UINT playedDpi = 96;
-
-UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
-// The metrics at 96 DPI (the prefix's), scaled as Windows scales them.
-int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
-// The frame of the played scale is the prefix's own: the one Wine draws, so the client area is what the
-// program asked for.
-BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
-}
 
 int IconWidth(HICON icon) {
     ICONINFO info{};
@@ -41,9 +30,6 @@ class DisplayScaleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
-        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
-        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
         RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
     }
     void TearDown() override {
@@ -62,7 +48,7 @@ protected:
     TfCVMain *Form = nullptr;
 
 private:
-    TRunTimeFunctions functions_;
+    TPlayedDpi functions_;
 };
 
 // Everything the window lays out: its client size, each control's place, each key's picture size and

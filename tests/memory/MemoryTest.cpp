@@ -3,7 +3,7 @@
 #include "../../components/Artwork.h"
 #include "../../memory/Memory.h"
 #include "../DialogDriver.h"
-#include "../ImportPatch.h"
+#include "../PlayedDpi.h"
 
 #include "../AccessibleView.h"
 #include "../HighContrast.h"
@@ -331,20 +331,10 @@ TEST(MemoryDialog, LettersAndSpaceReachTheFocusedSlot) {
 // The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
 // with the frame the prefix draws, so that the client area is what the dialog asks for.
 
-UINT playedDpi = 96;
-UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
-int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
-BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
-}
-
 class MemoryScaleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
-        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
-        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
     }
     void TearDown() override {
         playedDpi = 96;
@@ -352,7 +342,7 @@ protected:
     }
 
 private:
-    TRunTimeFunctions functions_;
+    TPlayedDpi functions_;
 };
 
 // The slots' places inside the dialog, as text to compare and to show where they differ.

@@ -3,7 +3,7 @@
 // the emblem and the folder pictures at the scale, the text within its labels and everything within the
 // window; a move to a monitor of another scale and back leaves every control where it was.
 #include "../../setup/SUMain.h"
-#include "../ImportPatch.h"
+#include "../PlayedDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-UINT playedDpi = 96;
-
-UINT WINAPI PlayedDpiForWindow(HWND) {
-    return playedDpi;
-}
-int WINAPI PlayedMetricsForDpi(int index, UINT dpi) {
-    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96);
-}
-// The frame that this prefix draws, at any scale: the client area is then the one the form asked for.
-BOOL WINAPI PlayedFrameForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
-}
 
 // The window's design at 96 DPI: each control's rectangle (the gauge's within its panel), whether it has
 // a window, and its font's height (0: no text). The labels are measured by their text (see below).
@@ -135,9 +122,6 @@ class SetupScaleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
-        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
-        functions_.Set("AdjustWindowRectExForDpi", PlayedFrameForDpi);
         SetCursorPos(1010, 10);
     }
     void TearDown() override {
@@ -177,7 +161,7 @@ protected:
     TfrmSetup *form_ = nullptr;
 
 private:
-    TRunTimeFunctions functions_;
+    TPlayedDpi functions_;
 };
 
 // Made at each scale: the design scaled, the window centred, every text within its label and every

@@ -6,7 +6,7 @@
 #include "Dpi.h"
 #include "Forms.h"
 #include "HelpViewer.h"
-#include "../ImportPatch.h"
+#include "../PlayedDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-UINT playedDpi = 96;
-UINT WINAPI PlayedDpiForWindow(HWND) { return playedDpi; }
-int WINAPI PlayedMetricsForDpi(int index, UINT dpi) { return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), 96); }
-// The frame of the played scale is the prefix's own, so that the client area is what the viewer asked for.
-BOOL WINAPI PlayedAdjustForDpi(RECT *rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
-}
 
 // Titles that fit beside the text on the test's 1024 by 768 screen at 150 % too (the viewer's list stops
 // short of the screen's edge: a longer title would be scrolled into view).
@@ -87,9 +79,6 @@ class HelpViewerScaleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-        functions_.Set("GetDpiForWindow", PlayedDpiForWindow);
-        functions_.Set("GetSystemMetricsForDpi", PlayedMetricsForDpi);
-        functions_.Set("AdjustWindowRectExForDpi", PlayedAdjustForDpi);
         char folder[MAX_PATH];
         GetTempPathA(sizeof folder, folder);
         GetTempFileNameA(folder, "hlp", 0, file_);
@@ -119,7 +108,7 @@ protected:
     }
 
 private:
-    TRunTimeFunctions functions_;
+    TPlayedDpi functions_;
     char file_[MAX_PATH] = {};
 };
 
