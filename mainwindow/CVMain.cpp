@@ -163,7 +163,6 @@ TfCVMain::~TfCVMain() {
 }
 
 void TfCVMain::CreateControls() {
-    Font.Name = "MS Sans Serif";
     SetPosition(204, 109);
     KeyPreview = true;
     OnKeyDown = [this](TObject *s, WORD &key, TShiftState shift) { FormKeyDown(s, key, shift); };
@@ -259,6 +258,7 @@ void TfCVMain::CreateControls() {
 
 // Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
 void TfCVMain::LayOut() {
+    Font.Name = ControlFaceForDpi(Dpi());
     Font.Height = Scaled(11);
     LoadBackground();
     Place(Image, 0, 0, 321, 233);

@@ -43,11 +43,6 @@ TRadioGroup *NewRadioGroup(TWinControl *parent, const char *name, const char *ca
     return group;
 }
 
-// The controls' texts are designed in MS Sans Serif, a bitmap font drawn for 96 DPI in a few sizes
-// only: at another scale its letters would not grow in step with the controls. There its scalable twin
-// stands in.
-String ControlFaceForDpi(UINT dpi) { return dpi == 96 ? "MS Sans Serif" : "Microsoft Sans Serif"; }
-
 int TextWidth(const TFont &font, const String &text) {
     TGdiHandle<HFONT> handle(CreateFontHandle(font));
     TWindowDc dc(nullptr);

@@ -207,12 +207,18 @@ void TfrmSetup::CreateControls() {
 // Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
 void TfrmSetup::LayOut() {
     SetDesignClientSize(376, 279);
+    const char *const controlFace = ControlFaceForDpi(Dpi());
     const struct {
         TControl *control;
+        const char *face;
         int fontHeight;
-    } fonts[] = {{Label1, 32}, {Label2, 11}, {ToDir, 13}, {Go, 13}, {Cancel, 11}, {Directory, 11}, {Drive, 11}};
-    for (const auto &f : fonts)
+    } fonts[] = {{Label1, "Times New Roman", 32}, {Label2, controlFace, 11}, {ToDir, "Tahoma", 13},
+                 {Go, controlFace, 13},           {Cancel, controlFace, 11}, {Directory, controlFace, 11},
+                 {Drive, controlFace, 11}};
+    for (const auto &f : fonts) {
+        f.control->Font.Name = f.face;
         f.control->Font.Height = Scaled(f.fontHeight);
+    }
     for (TStdControl *control : std::initializer_list<TStdControl *>{ToDir, Go, Cancel, Drive})
         control->FontChanged();
     Directory->FontChanged();

@@ -15,6 +15,11 @@ int SystemMetricForDpi(int index, UINT dpi);
 // A length designed at 96 DPI, at dpi.
 inline int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
+// The face of the controls' text at dpi. Their texts are designed in MS Sans Serif, a bitmap font drawn
+// for 96 DPI in a few sizes only: at another scale its letters would not grow in step with the controls,
+// so there its scalable twin, Microsoft Sans Serif, stands in.
+inline const char *ControlFaceForDpi(UINT dpi) { return dpi == 96 ? "MS Sans Serif" : "Microsoft Sans Serif"; }
+
 // A rectangle designed at 96 DPI (left, top, width, height), at dpi: its edges are scaled, so that
 // rectangles that touch or line up in the design still do. Its width is ScaleForDpi(left + width) -
 // ScaleForDpi(left).

@@ -7,6 +7,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 TApplication *Application = nullptr;
 
 void HandleCallbackException(TObject *sender, std::exception_ptr error) noexcept {
@@ -116,6 +118,34 @@ void TForm::SetPosition(int left, int top) {
 
 void TForm::CenterOnScreen() {
     SetPosition((GetSystemMetrics(SM_CXSCREEN) - width_) / 2, (GetSystemMetrics(SM_CYSCREEN) - height_) / 2);
+}
+
+void TForm::KeepOnMonitor() {
+    if (!wnd_)
+        return;
+    RECT window;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(wnd_, &window) ||
+        !GetMonitorInfoA(MonitorFromWindow(wnd_, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT &work = monitor.rcWork;
+    const int width = static_cast<int>(std::min(window.right - window.left, work.right - work.left));
+    const int height = static_cast<int>(std::min(window.bottom - window.top, work.bottom - work.top));
+    const int left = static_cast<int>(std::clamp<LONG>(window.left, work.left, work.right - width));
+    const int top = static_cast<int>(std::clamp<LONG>(window.top, work.top, work.bottom - height));
+    if (width == window.right - window.left && height == window.bottom - window.top && left == window.left &&
+        top == window.top)
+        return;
+    RECT client;
+    GetClientRect(wnd_, &client);
+    clientWidth_ = client.right - (window.right - window.left - width);
+    clientHeight_ = client.bottom - (window.bottom - window.top - height);
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    SetWindowPos(wnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetVisible(bool visible) {

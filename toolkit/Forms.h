@@ -38,6 +38,9 @@ public:
     void SetDesignClientSize(int width, int height);
     // Puts the window, at its present size, in the middle of the screen.
     void CenterOnScreen();
+    // Keeps the window within the work area of its monitor (the one it is most on): a window larger than
+    // that area is made as large as it, then one that sticks out is moved in.
+    void KeepOnMonitor();
     // The window that owns this form's window, set before the window is made: an owned window
     // stays above its owner and has no taskbar button of its own. Null for none.
     HWND OwnerWindow = nullptr;

@@ -83,6 +83,7 @@ protected:
                                 0, 10, 10, wnd_, reinterpret_cast<HMENU>(kTextId), GetModuleHandleA(nullptr), nullptr);
         ApplyFont(false);
         listWidth_ = Scaled(kMinListWidth);
+        KeepOnMonitor();
         RECT r;
         GetClientRect(wnd_, &r);
         Layout(r.right, r.bottom);
@@ -146,6 +147,7 @@ private:
         listWidth_ = std::min(listWidth_, std::max(minList, screen - minText - margins));
         if (ClientWidth() < listWidth_ + minText + margins)
             SetClientWidth(std::min(listWidth_ + minText + margins, std::max(screen, ClientWidth())));
+        KeepOnMonitor();
         RECT r;
         GetClientRect(wnd_, &r);
         Layout(r.right, r.bottom);
