@@ -129,6 +129,9 @@ text_rows_96=""
 dpi_layout_at() {
     local tree x y rows c keys want l t w h
     check "$DPI DPI: programs started now see it" "$DPI" "$(probe logpixels)" || return 1
+    # The keypad's faces follow the keyboard's Num Lock: off, the clicks and keys meet the first faces
+    # whatever an earlier scenario left.
+    check "X's Num Lock is off before the start" off "$(numlock_off)" || return 1
     start_calculator || return 1
     locate_client || { check "client origin of the main window" found "not found"; return 1; }
     check "$DPI DPI: the client area is 321x233 scaled" "$(scaled 321) $(scaled 233)" "$(probe client "$CLASS" "$TITLE")"
@@ -253,6 +256,9 @@ main_size() {
 scenario_pixels_at_96() {
     local captured=() line want name list l t r b x y
     set_log_pixels 96 || return 1
+    # The keypad's faces follow the keyboard's Num Lock: off, the clicks and keys meet the first faces
+    # whatever an earlier scenario left.
+    check "X's Num Lock is off before the start" off "$(numlock_off)" || return 1
     start_calculator || return 1
     captured+=("$(client_pixels "$CLASS" "$TITLE" main-large)")
     press 1 2 Return 3 period 5 || return 1
