@@ -187,58 +187,12 @@ private:
     int row_ = -1;
 };
 
-// The pixels of a bitmap of a given size: out's own bits where it has them, else a bitmap of our own
-// that out takes over at the end.
-class TPixels {
-public:
-    TPixels(TBitmap &out, int width, int height) : out_(out) {
-        out.SetSize(width, height);
-        if (!Attach(out.Handle(), width, height)) {
-            BITMAPINFO bi{};
-            bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            bi.bmiHeader.biWidth = width;
-            bi.bmiHeader.biHeight = height;
-            bi.bmiHeader.biPlanes = 1;
-            bi.bmiHeader.biBitCount = 24;
-            bi.bmiHeader.biCompression = BI_RGB;
-            void *bits = nullptr;
-            own_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-            Attach(own_, width, height);
-        }
-    }
-    ~TPixels() {
-        if (own_) {
-            out_.LoadFromHandle(own_);
-            DeleteObject(own_);
-        }
-    }
-    TPixels(const TPixels &) = delete;
-    TPixels &operator=(const TPixels &) = delete;
-
-    explicit operator bool() const { return bits_ != nullptr; }
-    // Row y, top row 0: blue, green, red for each pixel.
-    BYTE *Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(bottomUp_ ? height_ - 1 - y : y) * stride_; }
-
-private:
-    bool Attach(HBITMAP bitmap, int width, int height) {
-        DIBSECTION section{};
-        GdiFlush();
-        if (!bitmap || GetObject(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
-            section.dsBm.bmBitsPixel != 24 || section.dsBm.bmWidth != width || section.dsBm.bmHeight != height)
-            return false;
-        bits_ = static_cast<BYTE *>(section.dsBm.bmBits);
-        stride_ = section.dsBm.bmWidthBytes;
-        height_ = height;
-        bottomUp_ = section.dsBmih.biHeight > 0;
-        return true;
-    }
-
-    TBitmap &out_;
-    HBITMAP own_ = nullptr;
-    BYTE *bits_ = nullptr;
-    int stride_ = 0, height_ = 0;
-    bool bottomUp_ = true;
-};
+// A bitmap of a given size whose pixels are written directly (TBitmap::ScanLine); null when it has none.
+TBitmap *PixelsOf(TBitmap &out, int width, int height) {
+    out.SetSize(width, height);
+    GdiFlush(); // the old picture kept by SetSize, before its pixels are written over
+    return out.ScanLine(0) ? &out : nullptr;
+}
 
 // Clouds: five octaves of value noise, stretched to 0..1 over the 96 DPI picture, kept to
 // from..from + span of the way from dark to light, with half a level of dither.
@@ -300,13 +254,13 @@ void DrawClouds(TBitmap &out, const TClouds &look, int dpi) {
                              static_cast<double>(look.Light[2] - look.Dark[2])};
     std::vector<TOctave> octaves = CloudOctaves(look, dpi, width, height, norm);
     std::vector<double> sum(width);
-    TPixels pixels(out, width, height);
+    TBitmap *pixels = PixelsOf(out, width, height);
     if (!pixels)
         return;
     auto colour = [&](auto &&dither) {
         for (int y = 0; y < height; ++y) {
             SumRow(octaves, y, sum);
-            BYTE *p = pixels.Row(y);
+            BYTE *p = pixels->ScanLine(y);
             for (int x = 0; x < width; ++x, p += 3) {
                 double t = (sum[x] / norm - lo) / range;
                 t = look.From + look.Span * t;
@@ -375,14 +329,14 @@ private:
 
 // One frame of the strip: its pixels in the bitmap, from column Left on.
 struct TFrame {
-    const TPixels &Pixels;
+    const TBitmap &Pixels;
     int Left;
     TRgb Get(int x, int y) const {
-        const BYTE *p = Pixels.Row(y) + 3 * (Left + x);
+        const BYTE *p = Pixels.ScanLine(y) + 3 * (Left + x);
         return {p[2], p[1], p[0]};
     }
     void Set(int x, int y, const TRgb &c) const {
-        BYTE *p = Pixels.Row(y) + 3 * (Left + x);
+        BYTE *p = Pixels.ScanLine(y) + 3 * (Left + x);
         p[0] = static_cast<BYTE>(c[2]);
         p[1] = static_cast<BYTE>(c[1]);
         p[2] = static_cast<BYTE>(c[0]);
@@ -437,10 +391,10 @@ void DrawMemorySlot(TBitmap &out, int dpi) {
         out.SetSize(0, 0);
         return;
     }
-    TPixels pixels(out, 2 * width, height);
+    TBitmap *pixels = PixelsOf(out, 2 * width, height);
     if (!pixels)
         return;
-    const TFrame frames[2] = {{pixels, 0}, {pixels, width}};
+    const TFrame frames[2] = {{*pixels, 0}, {*pixels, width}};
     const TSlotLook *looks[2] = {&kSlotGrey, &kSlotCyan};
     const RECT box = MemorySlotBox(dpi);
     TMarble marble(width, height, dpi);

@@ -3,7 +3,10 @@
 // them at run time): the test prefix runs at 96 DPI, and Wine never moves a window to another monitor.
 // Every window is at playedDpi; the system's metrics are the prefix's scaled as Windows scales them; the
 // frame is the one the prefix draws, so that a form's client area is the one it asked for.
+#include "../toolkit/Forms.h"
 #include "ImportPatch.h"
+
+#include <gtest/gtest.h>
 
 inline UINT playedDpi = 96;
 
@@ -31,4 +34,17 @@ private:
         return AdjustWindowRectEx(rect, style, menu, exStyle);
     }
     TRunTimeFunctions functions_;
+};
+
+// A test with the scale played: 96 DPI until a test sets playedDpi, and again after it.
+class PlayedDpiTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(played_.Ready()) << "no import of GetProcAddress"; }
+    void TearDown() override {
+        playedDpi = 96;
+        Application->ProcessMessages();
+    }
+
+private:
+    TPlayedDpi played_;
 };

@@ -200,6 +200,15 @@ void TBitmap::Replace(HBITMAP bitmap, int width, int height) {
     bitmap_.reset(bitmap); // the old one is deselected now
     width_ = bitmap ? width : 0;
     height_ = bitmap ? height : 0;
+    DIBSECTION section{};
+    const bool dib = bitmap && GetObject(bitmap, sizeof section, &section) == sizeof section &&
+                     section.dsBm.bmBitsPixel == 24 && section.dsBmih.biHeight > 0;
+    bits_ = dib ? static_cast<BYTE *>(section.dsBm.bmBits) : nullptr;
+    stride_ = dib ? section.dsBm.bmWidthBytes : 0;
+}
+
+BYTE *TBitmap::ScanLine(int y) const {
+    return bits_ && y >= 0 && y < height_ ? bits_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_ : nullptr;
 }
 
 void TBitmap::SetSize(int width, int height) {

@@ -112,6 +112,9 @@ public:
     bool Empty() const { return width_ == 0 || height_ == 0; }
     TCanvas *Canvas() { return &canvas_; }
     HBITMAP Handle() const { return bitmap_.get(); }
+    // The pixels of row y, the top one 0: blue, green, red for each pixel; null for a row outside the
+    // bitmap. What GDI drew on the bitmap is there once GDI is flushed (GdiFlush).
+    BYTE *ScanLine(int y) const;
 
     void Assign(TBitmap *source);
     // A bitmap resource: a packed one (type "ZBITMAP", see UnpackBitmap) where there is one, else a
@@ -123,6 +126,8 @@ private:
     void Replace(HBITMAP bitmap, int width, int height);
 
     TGdiHandle<HBITMAP> bitmap_;
+    BYTE *bits_ = nullptr; // the bitmap's pixels, bottom row first
+    int stride_ = 0;
     TMemoryDc dc_;
     HGDIOBJ oldBitmap_ = nullptr;
     TCanvas canvas_;

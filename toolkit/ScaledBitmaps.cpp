@@ -6,25 +6,6 @@
 
 namespace {
 
-// The pixels of a TBitmap's DIB section: bottom-up rows of 3 bytes a pixel.
-struct TPixels {
-    BYTE *bits = nullptr;
-    int width = 0, height = 0, stride = 0;
-    explicit TPixels(TBitmap &bitmap) {
-        DIBSECTION dib{};
-        if (!bitmap.Handle() || GetObject(bitmap.Handle(), sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits ||
-            dib.dsBm.bmBitsPixel != 24)
-            return;
-        GdiFlush();
-        bits = static_cast<BYTE *>(dib.dsBm.bmBits);
-        width = dib.dsBm.bmWidth;
-        height = dib.dsBm.bmHeight;
-        stride = dib.dsBm.bmWidthBytes;
-    }
-    // Row y counted from the top.
-    BYTE *Row(int y) const { return bits + static_cast<std::size_t>(height - 1 - y) * stride; }
-};
-
 // One destination pixel's share of the source along an axis: the first source pixel and the weight of
 // each, in 1/65536ths of the whole.
 struct TSpan {
@@ -56,23 +37,23 @@ std::vector<TSpan> Spans(int sourceLength, int destLength) {
 } // namespace
 
 void ResampleBitmap(TBitmap &source, const RECT &from, TBitmap &dest, const RECT &to) {
-    const TPixels in(source), out(dest);
+    GdiFlush(); // what GDI drew on either, before their pixels are read and written
     const int sw = from.right - from.left, sh = from.bottom - from.top;
     const int dw = to.right - to.left, dh = to.bottom - to.top;
-    if (!in.bits || !out.bits || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || from.left < 0 || from.top < 0 ||
-        from.right > in.width || from.bottom > in.height || to.left < 0 || to.top < 0 || to.right > out.width ||
-        to.bottom > out.height)
+    if (!source.ScanLine(0) || !dest.ScanLine(0) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || from.left < 0 ||
+        from.top < 0 || from.right > source.Width() || from.bottom > source.Height() || to.left < 0 || to.top < 0 ||
+        to.right > dest.Width() || to.bottom > dest.Height())
         return;
     if (sw == dw && sh == dh) {
         for (int y = 0; y < dh; ++y)
-            std::copy_n(in.Row(from.top + y) + from.left * 3, dw * 3, out.Row(to.top + y) + to.left * 3);
+            std::copy_n(source.ScanLine(from.top + y) + from.left * 3, dw * 3, dest.ScanLine(to.top + y) + to.left * 3);
         return;
     }
     const std::vector<TSpan> xs = Spans(sw, dw), ys = Spans(sh, dh);
     // Columns first, into rows of 16.16 sums; then rows.
     std::vector<unsigned> across(static_cast<std::size_t>(dw) * 3 * sh);
     for (int y = 0; y < sh; ++y) {
-        const BYTE *row = in.Row(from.top + y) + from.left * 3;
+        const BYTE *row = source.ScanLine(from.top + y) + from.left * 3;
         unsigned *sums = &across[static_cast<std::size_t>(y) * dw * 3];
         for (int x = 0; x < dw; ++x) {
             const TSpan &span = xs[static_cast<std::size_t>(x)];
@@ -91,7 +72,7 @@ void ResampleBitmap(TBitmap &source, const RECT &from, TBitmap &dest, const RECT
     }
     for (int y = 0; y < dh; ++y) {
         const TSpan &span = ys[static_cast<std::size_t>(y)];
-        BYTE *row = out.Row(to.top + y) + to.left * 3;
+        BYTE *row = dest.ScanLine(to.top + y) + to.left * 3;
         for (int i = 0; i < dw * 3; ++i) {
             unsigned long long v = 0;
             const unsigned *column = &across[static_cast<std::size_t>(span.first) * dw * 3 + i];

@@ -153,19 +153,7 @@ TEST(OptionsDialog, EveryControlAtItsPlaceInTheTabOrderGiven) {
 // The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
 // with the frame the prefix draws, so that the client area is what the dialog asks for.
 
-class OptionsScaleTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-    }
-    void TearDown() override {
-        playedDpi = 96;
-        Application->ProcessMessages();
-    }
-
-private:
-    TPlayedDpi functions_;
-};
+class OptionsScaleTest : public PlayedDpiTest {};
 
 // The size of text in a font, mnemonic marks left out.
 SIZE TextSize(HFONT font, std::string text) {

@@ -331,19 +331,7 @@ TEST(MemoryDialog, LettersAndSpaceReachTheFocusedSlot) {
 // The test prefix runs at 96 DPI: the window's scale is played in front of the system's DPI functions,
 // with the frame the prefix draws, so that the client area is what the dialog asks for.
 
-class MemoryScaleTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(functions_.Ready()) << "no import of GetProcAddress";
-    }
-    void TearDown() override {
-        playedDpi = 96;
-        Application->ProcessMessages();
-    }
-
-private:
-    TPlayedDpi functions_;
-};
+class MemoryScaleTest : public PlayedDpiTest {};
 
 // The slots' places inside the dialog, as text to compare and to show where they differ.
 std::string SlotPlaces(TfMemory &dialog) {
