@@ -150,6 +150,7 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     if (TrayIcon)
         Shell_NotifyIconA(NIM_ADD, &TrayData);
     Application->OnException = [this](TObject *sender, const Exception &e) { AppException(sender, e); };
+    FinishPictures();
 }
 
 TfCVMain::~TfCVMain() {
@@ -221,7 +222,10 @@ void TfCVMain::CreateControls() {
         label->SetParent(this);
         this->*row.Field = label;
     }
-    LayOut();
+    // The pictures are decoded and drawn on a thread of their own while the settings are read and the
+    // window is made: at start they are most of the program's own work.
+    PlaceControls();
+    pictures_ = std::make_unique<TTask>([this, dpi = Dpi()] { LoadPictures(dpi); });
 
     PopupMenu = new TPopupMenu(this);
     for (const TMenuRow &row : kPopupItems) {
@@ -258,19 +262,20 @@ void TfCVMain::CreateControls() {
 
 // Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
 void TfCVMain::LayOut() {
+    FinishPictures();
+    PlaceControls();
+    LoadPictures(Dpi());
+    ShowPictures();
+}
+
+void TfCVMain::PlaceControls() {
     Font.Name = ControlFaceForDpi(Dpi());
     Font.Height = Scaled(11);
-    LoadBackground();
     Place(Image, 0, 0, 321, 233);
     Place(Bevel1, 8, 8, 129, 217);
     Place(Bevel2, 144, 56, 169, 169);
-    for (const TKeyRow &row : kKeys) {
-        TModeButton *key = this->*row.Field;
-        Place(key, row.Left, row.Top, row.Width, row.Height);
-        LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, Dpi(), row.Faces, key->Width(),
-                          key->Height());
-        key->Invalidate();
-    }
+    for (const TKeyRow &row : kKeys)
+        Place(this->*row.Field, row.Left, row.Top, row.Width, row.Height);
     Place(StackWindow, 144, 8, 169, 41);
     for (const TLabelRow &row : kAboutLabels) {
         TLabel *label = this->*row.Field;
@@ -279,14 +284,41 @@ void TfCVMain::LayOut() {
     }
 }
 
-// The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
-void TfCVMain::LoadBackground() {
+// The background and the keys' faces made for dpi, into the pictures only: the background packed at
+// 100 %, drawn at its size otherwise. It touches no window and no control's place, so that at start it
+// can run while the window is made.
+void TfCVMain::LoadPictures(UINT dpi) {
     TBitmap *picture = Image->Picture();
-    if (Dpi() == 96)
+    if (dpi == 96)
         picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
     else
-        DrawWindowBackground(*picture, static_cast<int>(Dpi()));
+        DrawWindowBackground(*picture, static_cast<int>(dpi));
+    for (const TKeyRow &row : kKeys) {
+        TModeButton *key = this->*row.Field;
+        LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, dpi, row.Faces, key->Width(),
+                          key->Height());
+    }
+}
+
+void TfCVMain::ShowPictures() {
     Image->PictureChanged();
+    for (const TKeyRow &row : kKeys)
+        (this->*row.Field)->Invalidate();
+}
+
+// The pictures begun at start are in place (and what their loading threw is thrown here).
+void TfCVMain::FinishPictures() {
+    if (!pictures_)
+        return;
+    const std::unique_ptr<TTask> pictures = std::move(pictures_);
+    pictures->Wait();
+    ShowPictures();
+}
+
+// The window is made while the pictures load; it is shown, and painted, only once they are in place.
+void TfCVMain::CreateHandle() {
+    TForm::CreateHandle();
+    FinishPictures();
 }
 
 void TfCVMain::ScaleChanged() {

@@ -6,8 +6,11 @@
 #include "../toolkit/ExtCtrls.h"
 #include "../toolkit/Forms.h"
 #include "../toolkit/Menus.h"
+#include "../toolkit/Task.h"
 
 #include <shellapi.h>
+
+#include <memory>
 
 class TfOptions;
 
@@ -115,8 +118,12 @@ protected:
 
 private:
     void CreateControls();
+    void CreateHandle() override;
     void LayOut();
-    void LoadBackground();
+    void PlaceControls();
+    void LoadPictures(UINT dpi);
+    void ShowPictures();
+    void FinishPictures();
     const TSizeRow &CheckedSize() const;
     void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
@@ -124,6 +131,7 @@ private:
     void FillOptions(TfOptions &options);
     void ApplyOptions(TfOptions &options);
     TModeButton *twoFace_[15] = {};
+    std::unique_ptr<TTask> pictures_;
 };
 
 extern TfCVMain *fCVMain;

@@ -4,6 +4,7 @@
 #include "Automation.h"
 
 #include "Forms.h"
+#include "SystemLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -683,13 +684,26 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 
 // The standard controls come from the common-controls library (version 6 where the manifest asks
-// for it); it is loaded with the first of them.
-void EnsureCommonControls() {
-    static const bool ready = [] {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-        return InitCommonControlsEx(&icc) != FALSE;
+// for it); it is loaded with the first of them, and its subclassing functions with it.
+struct TCommonControls {
+    decltype(&::SetWindowSubclass) SetWindowSubclass = nullptr;
+    decltype(&::RemoveWindowSubclass) RemoveWindowSubclass = nullptr;
+    decltype(&::DefSubclassProc) DefSubclassProc = nullptr;
+};
+
+const TCommonControls &CommonControls() {
+    static const TCommonControls functions = [] {
+        if (const auto init = CommonControlsFunction<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx")) {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+            init(&icc);
+        }
+        TCommonControls f;
+        f.SetWindowSubclass = CommonControlsFunction<decltype(f.SetWindowSubclass)>("SetWindowSubclass");
+        f.RemoveWindowSubclass = CommonControlsFunction<decltype(f.RemoveWindowSubclass)>("RemoveWindowSubclass");
+        f.DefSubclassProc = CommonControlsFunction<decltype(f.DefSubclassProc)>("DefSubclassProc");
+        return f;
     }();
-    (void)ready;
+    return functions;
 }
 
 } // namespace
@@ -703,7 +717,11 @@ TStdControl::~TStdControl() {
 }
 
 void TStdControl::CreateHandle() {
-    EnsureCommonControls();
+    const TCommonControls &common = CommonControls();
+    // Without the library's subclassing the control could not be driven: it is not made, as when
+    // Windows refuses a window.
+    if (!common.SetWindowSubclass || !common.RemoveWindowSubclass || !common.DefSubclassProc)
+        return;
     TCreateParams params;
     CreateParams(params);
     HWND wnd =
@@ -712,7 +730,7 @@ void TStdControl::CreateHandle() {
     if (!wnd)
         return;
     wnd_ = wnd;
-    SetWindowSubclass(wnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    common.SetWindowSubclass(wnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     FontChanged();
 }
 
@@ -726,13 +744,14 @@ void TStdControl::FontChanged() {
 
 LRESULT CALLBACK TStdControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto *self = reinterpret_cast<TStdControl *>(data);
+    const TCommonControls &common = CommonControls();
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(wnd, SubclassProc, kSubclassId);
+        common.RemoveWindowSubclass(wnd, SubclassProc, kSubclassId);
         self->wnd_ = nullptr;
-        return DefSubclassProc(wnd, msg, wParam, lParam);
+        return common.DefSubclassProc(wnd, msg, wParam, lParam);
     }
     if (self->destroying_)
-        return DefSubclassProc(wnd, msg, wParam, lParam);
+        return common.DefSubclassProc(wnd, msg, wParam, lParam);
     try {
         return self->WndProc(msg, wParam, lParam);
     } catch (...) {
@@ -742,7 +761,7 @@ LRESULT CALLBACK TStdControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LP
 }
 
 LRESULT TStdControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefSubclassProc(wnd_, msg, wParam, lParam);
+    return CommonControls().DefSubclassProc(wnd_, msg, wParam, lParam);
 }
 
 // The control's own procedure does everything but what is listed here; what the parent hands

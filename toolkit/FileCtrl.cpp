@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "Dpi.h"
+#include "SystemLibrary.h"
 
 #include "../base/Exception.h"
 
@@ -121,8 +122,9 @@ std::vector<String> Subfolders(const String &folder) {
 
 void EnsureListClasses() {
     static const bool ready = [] {
+        const auto init = CommonControlsFunction<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx");
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-        return InitCommonControlsEx(&icc) != FALSE;
+        return init && init(&icc) != FALSE;
     }();
     (void)ready;
 }

@@ -31,3 +31,25 @@ template <typename Function> Function SystemFunction(const char *library, const 
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
 }
+
+// The common-controls library, in the version the program's manifest asks for (6, drawn in the system's
+// visual style), loaded with the first window that needs it: only dialogs have standard controls, and
+// an import would load it, some 2 MB, at every start. It is asked for by name, as an import is, so that
+// Windows takes it from its side-by-side store, and otherwise from the system folder. Null when it
+// cannot be loaded.
+inline HMODULE CommonControlsLibrary() {
+    static const HMODULE module = [] {
+        HMODULE loaded = LoadLibraryExA("comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // Windows 7 without its loader update knows no search flags: the search an import makes there.
+        if (!loaded && GetLastError() == ERROR_INVALID_PARAMETER)
+            loaded = LoadLibraryA("comctl32.dll");
+        return loaded;
+    }();
+    return module;
+}
+
+// The function `name` of the common-controls library, or null.
+template <typename Function> Function CommonControlsFunction(const char *name) {
+    HMODULE module = CommonControlsLibrary();
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name))) : nullptr;
+}

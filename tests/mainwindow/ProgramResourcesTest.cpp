@@ -58,7 +58,8 @@ std::string Element(const std::string &xml, const std::string &name, const std::
     return to == std::string::npos ? "(unclosed)" : xml.substr(from, to - from);
 }
 
-// The functions the executable imports by name from dll (case-insensitive), read from its import table.
+// The functions the executable imports from dll (case-insensitive), read from its import table: by
+// name, or "#" and the number of one imported by ordinal.
 std::set<std::string> Imports(const char *path, const char *dll) {
     std::set<std::string> names;
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +91,9 @@ std::set<std::string> Imports(const char *path, const char *dll) {
             if (!value && !high)
                 break;
             const bool byOrdinal = wide ? (high & 0x80000000u) != 0 : (value & 0x80000000u) != 0;
-            if (!byOrdinal && offset(value))
+            if (byOrdinal)
+                names.insert("#" + std::to_string(value & 0xFFFFu));
+            else if (offset(value))
                 names.insert(&file[offset(value) + 2]);
         }
     }
@@ -135,6 +138,13 @@ TEST_P(ProgramResourcesTest, ImportsNoDpiFunctionOfLaterWindows) {
                               "EnableNonClientDpiScaling", "SetProcessDPIAware"})
         EXPECT_FALSE(user32.count(later)) << GetParam().Path << " imports " << later;
     EXPECT_TRUE(Imports(GetParam().Path, "shcore.dll").empty()) << GetParam().Path << " imports shcore.dll";
+}
+
+// The common controls are loaded with the first dialog that has one: linked, the library (and all it
+// loads in turn) would cost every start its time and some 2 MB.
+TEST_P(ProgramResourcesTest, LinksNoLibraryOnlyItsDialogsNeed) {
+    ASSERT_FALSE(Imports(GetParam().Path, "user32.dll").empty()) << "the import table was read";
+    EXPECT_TRUE(Imports(GetParam().Path, "comctl32.dll").empty()) << GetParam().Path << " imports comctl32.dll";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResourcesTest,

@@ -4,11 +4,59 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <string>
 
 namespace {
+
+// A copy of this test program under a library's name in a new folder made the current one (where a
+// document or a download may lie); all undone at the end.
+class TPlantedLibrary {
+public:
+    explicit TPlantedLibrary(const char *name) {
+        char temp[MAX_PATH], folder[MAX_PATH], self[MAX_PATH];
+        if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "lib", 0, folder))
+            return;
+        DeleteFileA(folder);
+        folder_ = folder;
+        path_ = folder_ + "\\" + name;
+        // Any image will do: it is mapped, not run.
+        ok_ = CreateDirectoryA(folder, nullptr) && GetModuleFileNameA(nullptr, self, MAX_PATH) &&
+              CopyFileA(self, path_.c_str(), FALSE) && GetCurrentDirectoryA(MAX_PATH, previous_) &&
+              SetCurrentDirectoryA(folder);
+    }
+    ~TPlantedLibrary() {
+        SetCurrentDirectoryA(previous_);
+        DeleteFileA(path_.c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    bool Ok() const { return ok_; }
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string folder_, path_;
+    char previous_[MAX_PATH] = "";
+    bool ok_ = false;
+};
+
+// The common controls are loaded when first asked for, from the system (its side-by-side store where
+// a manifest asks for version 6), never a library of their name in the current folder. First: the
+// common dialogs load them too.
+TEST(CommonControlsFunction, LoadsTheSystemsLibraryWhenFirstAskedFor) {
+    ASSERT_EQ(GetModuleHandleA("comctl32.dll"), nullptr) << "the test program itself must not link comctl32";
+    TPlantedLibrary planted("comctl32.dll");
+    ASSERT_TRUE(planted.Ok());
+    const auto init = CommonControlsFunction<decltype(&InitCommonControlsEx)>("InitCommonControlsEx");
+    ASSERT_NE(init, nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+    EXPECT_TRUE(init(&icc));
+    char loaded[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameA(CommonControlsLibrary(), loaded, MAX_PATH), 0u);
+    EXPECT_NE(_stricmp(loaded, planted.Path().c_str()), 0) << loaded;
+    EXPECT_EQ(CommonControlsFunction<FARPROC>("NoSuchFunction"), nullptr);
+}
 
 TEST(SystemFunction, LoadsTheLibraryOnlyWhenAFunctionIsAskedFor) {
     ASSERT_EQ(GetModuleHandleA("comdlg32.dll"), nullptr) << "the test program itself must not link comdlg32";
@@ -34,30 +82,16 @@ TEST(SystemFunction, AMissingLibraryOrFunctionGivesNull) {
     }
 }
 
-// A library of that name in the current folder (where a document or a download may lie) is never
-// loaded in place of the system's.
+// A library of that name in the current folder is never loaded in place of the system's.
 TEST(SystemFunction, NeverLoadsALibraryFromTheCurrentFolder) {
-    char temp[MAX_PATH], folder[MAX_PATH], self[MAX_PATH], previous[MAX_PATH];
-    ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
-    ASSERT_NE(GetTempFileNameA(temp, "lib", 0, folder), 0u);
-    DeleteFileA(folder);
-    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
-    const std::string planted = std::string(folder) + "\\plantedlib.dll";
-    ASSERT_NE(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    ASSERT_TRUE(CopyFileA(self, planted.c_str(), FALSE)); // any image will do: it is mapped, not run
-    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(folder));
-
+    TPlantedLibrary planted("plantedlib.dll");
+    ASSERT_TRUE(planted.Ok());
     EXPECT_EQ(SystemFunction<FARPROC>("plantedlib.dll", "main"), nullptr);
     EXPECT_EQ(GetModuleHandleA("plantedlib.dll"), nullptr);
     HMODULE found = LoadLibraryA("plantedlib.dll"); // the usual search would have taken it
     EXPECT_NE(found, nullptr);
-
     if (found)
         FreeLibrary(found);
-    SetCurrentDirectoryA(previous);
-    DeleteFileA(planted.c_str());
-    RemoveDirectoryA(folder);
 }
 
 } // namespace
