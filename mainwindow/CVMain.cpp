@@ -293,6 +293,7 @@ void TfCVMain::LoadPictures(UINT dpi) {
         picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
     else
         DrawWindowBackground(*picture, static_cast<int>(dpi));
+    picture->KeepForScreen(); // the largest picture, painted whole at every full paint
     for (const TKeyRow &row : kKeys) {
         TModeButton *key = this->*row.Field;
         LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, dpi, row.Faces, key->Width(),

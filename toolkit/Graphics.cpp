@@ -226,6 +226,29 @@ void TBitmap::SetSize(int width, int height) {
     Replace(fresh, width, height);
 }
 
+void TBitmap::KeepForScreen() {
+    if (Empty())
+        return;
+    HDC screen = GetDC(nullptr);
+    if (!screen)
+        return;
+    const int colours = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    HBITMAP same = colours >= 24 ? CreateCompatibleBitmap(screen, width_, height_) : nullptr;
+    ReleaseDC(nullptr, screen);
+    if (!same)
+        return;
+    TMemoryDc temp(CreateCompatibleDC(nullptr));
+    HGDIOBJ old = temp ? SelectObject(temp.get(), same) : nullptr;
+    if (!old || !BitBlt(temp.get(), 0, 0, width_, height_, dc_.get(), 0, 0, SRCCOPY)) {
+        if (old)
+            SelectObject(temp.get(), old);
+        DeleteObject(same);
+        return;
+    }
+    SelectObject(temp.get(), old);
+    Replace(same, width_, height_);
+}
+
 void TBitmap::Assign(TBitmap *source) {
     if (!source || source == this)
         return;

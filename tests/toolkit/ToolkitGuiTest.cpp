@@ -532,6 +532,28 @@ TEST(Bitmap, AssignCopiesSizeAndPixelsAndKeepsThemApart) {
     EXPECT_TRUE(copy.Empty());
 }
 
+// Kept for the screen, a picture draws as before, pixel for pixel, and no longer offers its pixels to
+// be written (they are no longer in the 24-bit layout).
+TEST(Bitmap, KeptForTheScreenItDrawsTheSamePixels) {
+    TBitmap picture, drawn;
+    FillPattern(picture, 10, 8);
+    ASSERT_NE(picture.ScanLine(0), nullptr);
+    picture.KeepForScreen();
+    ASSERT_EQ(picture.Width(), 10);
+    ASSERT_EQ(picture.Height(), 8);
+    EXPECT_EQ(picture.ScanLine(0), nullptr);
+    drawn.SetSize(12, 10);
+    drawn.Canvas()->Draw(1, 2, picture);
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x)
+            wrong += drawn.Canvas()->Pixel(x + 1, y + 2) != Pattern(x, y) || picture.Canvas()->Pixel(x, y) != Pattern(x, y);
+    EXPECT_EQ(wrong, 0);
+    TBitmap empty;
+    empty.KeepForScreen(); // nothing to keep
+    EXPECT_TRUE(empty.Empty());
+}
+
 TEST(Canvas, DrawsWithTheCurrentPenAndBrushWhereTheCoordinatesSay) {
     const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 128, 0),
                    black = RGB(0, 0, 0), yellow = RGB(255, 255, 0);
