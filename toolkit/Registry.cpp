@@ -25,16 +25,18 @@ bool TRegistry::ValueExists(const String &name) const {
     return key_ && RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+// One query for type and data (the settings are read at every start, and each query is a trip to the
+// system): a value of another type is reported as such, also when it would not have fitted.
 DWORD TRegistry::ReadData(const String &name, void *buffer, DWORD size, DWORD wantedType, DWORD otherType) const {
-    DWORD type = REG_NONE, stored = 0;
-    if (!key_ || RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &stored) != ERROR_SUCCESS)
+    DWORD type = REG_NONE, got = size;
+    const LONG result =
+        key_ ? RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, static_cast<BYTE *>(buffer), &got)
+             : ERROR_INVALID_HANDLE;
+    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA)
         throw ERegistryException(Quoted("Failed to get data for '%s'", name));
     if (type != wantedType && (otherType == REG_NONE || type != otherType))
         throw ERegistryException(Quoted("Invalid data type for '%s'", name));
-    if (stored > size)
-        throw ERegistryException(Quoted("Failed to get data for '%s'", name));
-    DWORD got = size;
-    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, static_cast<BYTE *>(buffer), &got) != ERROR_SUCCESS)
+    if (result == ERROR_MORE_DATA)
         throw ERegistryException(Quoted("Failed to get data for '%s'", name));
     return got;
 }
