@@ -226,26 +226,47 @@ void TBitmap::SetSize(int width, int height) {
     Replace(fresh, width, height);
 }
 
+// A 32-bit bitmap: the layout of every screen of today's, so a copy to a window is a plain copy. Made
+// without asking the screen, which would give a worker thread a connection to the display of its own.
 void TBitmap::KeepForScreen() {
     if (Empty())
         return;
-    HDC screen = GetDC(nullptr);
-    if (!screen)
-        return;
-    const int colours = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-    HBITMAP same = colours >= 24 ? CreateCompatibleBitmap(screen, width_, height_) : nullptr;
-    ReleaseDC(nullptr, screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = height_;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP same = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!same)
         return;
-    TMemoryDc temp(CreateCompatibleDC(nullptr));
-    HGDIOBJ old = temp ? SelectObject(temp.get(), same) : nullptr;
-    if (!old || !BitBlt(temp.get(), 0, 0, width_, height_, dc_.get(), 0, 0, SRCCOPY)) {
+    if (bits_) {
+        // Pixel by pixel, not through the system's copy, which on some systems keeps buffers of its own
+        // for the thread that asked.
+        GdiFlush();
+        auto *row = static_cast<BYTE *>(bits);
+        for (int y = height_ - 1; y >= 0; --y, row += 4 * static_cast<std::ptrdiff_t>(width_)) {
+            const BYTE *from = ScanLine(y);
+            for (int x = 0; x < width_; ++x, from += 3) {
+                row[4 * x] = from[0];
+                row[4 * x + 1] = from[1];
+                row[4 * x + 2] = from[2];
+                row[4 * x + 3] = 0;
+            }
+        }
+    } else {
+        TMemoryDc temp(CreateCompatibleDC(nullptr));
+        HGDIOBJ old = temp ? SelectObject(temp.get(), same) : nullptr;
+        const bool copied = old && BitBlt(temp.get(), 0, 0, width_, height_, dc_.get(), 0, 0, SRCCOPY);
         if (old)
             SelectObject(temp.get(), old);
-        DeleteObject(same);
-        return;
+        if (!copied) {
+            DeleteObject(same);
+            return;
+        }
     }
-    SelectObject(temp.get(), old);
     Replace(same, width_, height_);
 }
 

@@ -95,8 +95,8 @@ private:
 LOGFONTA ToLogFont(const TFont &font);
 HFONT CreateFontHandle(const TFont &font);
 
-// A 24-bit device-independent bitmap with its own memory DC and canvas (or, once kept for the screen,
-// one in the screen's format).
+// A 24-bit device-independent bitmap with its own memory DC and canvas (32-bit once kept for the
+// screen).
 class TBitmap {
 public:
     TBitmap();
@@ -116,10 +116,10 @@ public:
     // The pixels of row y, the top one 0: blue, green, red for each pixel; null for a row outside the
     // bitmap. What GDI drew on the bitmap is there once GDI is flushed (GdiFlush).
     BYTE *ScanLine(int y) const;
-    // From now on only drawn from: the picture is kept in the screen's own format, so that a copy to a
-    // window is a plain copy and not a conversion of every pixel (at 200 % a full window's background
-    // takes milliseconds). Its pixels can then no longer be written directly (ScanLine gives null). On
-    // a screen of fewer colours than the picture it stays as it is.
+    // From now on only drawn from: the picture is kept in the screen's own layout, 32 bits a pixel, so
+    // that a copy to a window is a plain copy and not a conversion of every pixel (at 200 % a full
+    // window's background takes milliseconds). Its pixels can then no longer be written directly
+    // (ScanLine gives null).
     void KeepForScreen();
 
     void Assign(TBitmap *source);

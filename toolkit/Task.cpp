@@ -2,7 +2,17 @@
 
 #include <utility>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 TTask::TTask(std::function<void()> work) : work_(std::move(work)) {
+#if defined(__i386__) || defined(__x86_64__)
+    asm volatile("fnstcw %0" : "=m"(x87_));
+#endif
+#if defined(__x86_64__)
+    sse_ = _mm_getcsr() & ~0x3Fu; // the control, without the flags raised so far
+#endif
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     if (!thread_)
         Run(this);
@@ -17,6 +27,12 @@ TTask::~TTask() {
 
 DWORD WINAPI TTask::Run(void *self) {
     auto *task = static_cast<TTask *>(self);
+#if defined(__i386__) || defined(__x86_64__)
+    asm volatile("fldcw %0" : : "m"(task->x87_));
+#endif
+#if defined(__x86_64__)
+    _mm_setcsr(task->sse_);
+#endif
     try {
         task->work_();
     } catch (...) {

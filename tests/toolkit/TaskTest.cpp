@@ -28,6 +28,21 @@ TEST(Task, RunsBesideTheCallerAndIsDoneWhenWaitedFor) {
     CloseHandle(release);
 }
 
+// A thread starts with the system's floating-point control; the work gets its caller's, so that it
+// computes what the caller would have (the x87 unit's precision changes results in the last bits).
+TEST(Task, TheWorkComputesWithTheCallersFloatingPointControl) {
+    unsigned short saved = 0, seen = 0;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    // 53-bit precision (the system's on 32-bit Windows); 64-bit precision rounding toward zero.
+    for (unsigned short control : {static_cast<unsigned short>(0x027F), static_cast<unsigned short>(0x0F7F)}) {
+        asm volatile("fldcw %0" : : "m"(control));
+        TTask task([&] { asm volatile("fnstcw %0" : "=m"(seen)); });
+        task.Wait();
+        EXPECT_EQ(seen, control);
+    }
+    asm volatile("fldcw %0" : : "m"(saved));
+}
+
 TEST(Task, WhatTheWorkThrewIsThrownByWaitOnce) {
     TTask task([] { throw std::runtime_error("no picture"); });
     try {
