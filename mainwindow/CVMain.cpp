@@ -150,7 +150,6 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     if (TrayIcon)
         Shell_NotifyIconA(NIM_ADD, &TrayData);
     Application->OnException = [this](TObject *sender, const Exception &e) { AppException(sender, e); };
-    FinishPictures();
 }
 
 TfCVMain::~TfCVMain() {
@@ -222,10 +221,7 @@ void TfCVMain::CreateControls() {
         label->SetParent(this);
         this->*row.Field = label;
     }
-    // The pictures are decoded and drawn on a thread of their own while the settings are read and the
-    // window is made: at start they are most of the program's own work.
-    PlaceControls();
-    pictures_ = std::make_unique<TTask>([this, dpi = Dpi()] { LoadPictures(dpi); });
+    LayOut();
 
     PopupMenu = new TPopupMenu(this);
     for (const TMenuRow &row : kPopupItems) {
@@ -262,20 +258,19 @@ void TfCVMain::CreateControls() {
 
 // Every place, size, font and picture of the window from its design at 96 DPI, at the window's scale.
 void TfCVMain::LayOut() {
-    FinishPictures();
-    PlaceControls();
-    LoadPictures(Dpi());
-    ShowPictures();
-}
-
-void TfCVMain::PlaceControls() {
     Font.Name = ControlFaceForDpi(Dpi());
     Font.Height = Scaled(11);
+    LoadBackground();
     Place(Image, 0, 0, 321, 233);
     Place(Bevel1, 8, 8, 129, 217);
     Place(Bevel2, 144, 56, 169, 169);
-    for (const TKeyRow &row : kKeys)
-        Place(this->*row.Field, row.Left, row.Top, row.Width, row.Height);
+    for (const TKeyRow &row : kKeys) {
+        TModeButton *key = this->*row.Field;
+        Place(key, row.Left, row.Top, row.Width, row.Height);
+        LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, Dpi(), row.Faces, key->Width(),
+                          key->Height());
+        key->Invalidate();
+    }
     Place(StackWindow, 144, 8, 169, 41);
     for (const TLabelRow &row : kAboutLabels) {
         TLabel *label = this->*row.Field;
@@ -284,42 +279,15 @@ void TfCVMain::PlaceControls() {
     }
 }
 
-// The background and the keys' faces made for dpi, into the pictures only: the background packed at
-// 100 %, drawn at its size otherwise. It touches no window and no control's place, so that at start it
-// can run while the window is made.
-void TfCVMain::LoadPictures(UINT dpi) {
+// The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
+void TfCVMain::LoadBackground() {
     TBitmap *picture = Image->Picture();
-    if (dpi == 96)
+    if (Dpi() == 96)
         picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
     else
-        DrawWindowBackground(*picture, static_cast<int>(dpi));
+        DrawWindowBackground(*picture, static_cast<int>(Dpi()));
     picture->KeepForScreen(); // the largest picture, painted whole at every full paint
-    for (const TKeyRow &row : kKeys) {
-        TModeButton *key = this->*row.Field;
-        LoadPictureForDpi(*key->Glyph(), Application->Instance(), row.Strip, dpi, row.Faces, key->Width(),
-                          key->Height());
-    }
-}
-
-void TfCVMain::ShowPictures() {
     Image->PictureChanged();
-    for (const TKeyRow &row : kKeys)
-        (this->*row.Field)->Invalidate();
-}
-
-// The pictures begun at start are in place (and what their loading threw is thrown here).
-void TfCVMain::FinishPictures() {
-    if (!pictures_)
-        return;
-    const std::unique_ptr<TTask> pictures = std::move(pictures_);
-    pictures->Wait();
-    ShowPictures();
-}
-
-// The window is made while the pictures load; it is shown, and painted, only once they are in place.
-void TfCVMain::CreateHandle() {
-    TForm::CreateHandle();
-    FinishPictures();
 }
 
 void TfCVMain::ScaleChanged() {

@@ -6,11 +6,8 @@
 #include "../toolkit/ExtCtrls.h"
 #include "../toolkit/Forms.h"
 #include "../toolkit/Menus.h"
-#include "../toolkit/Task.h"
 
 #include <shellapi.h>
-
-#include <memory>
 
 class TfOptions;
 
@@ -118,12 +115,8 @@ protected:
 
 private:
     void CreateControls();
-    void CreateHandle() override;
     void LayOut();
-    void PlaceControls();
-    void LoadPictures(UINT dpi);
-    void ShowPictures();
-    void FinishPictures();
+    void LoadBackground();
     const TSizeRow &CheckedSize() const;
     void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
@@ -131,7 +124,6 @@ private:
     void FillOptions(TfOptions &options);
     void ApplyOptions(TfOptions &options);
     TModeButton *twoFace_[15] = {};
-    std::unique_ptr<TTask> pictures_;
 };
 
 extern TfCVMain *fCVMain;

@@ -169,16 +169,20 @@ void TCanvas::Draw(int x, int y, TBitmap &bitmap) {
 
 namespace {
 
-HBITMAP CreateDib24(int width, int height) {
+// A bottom-up device-independent bitmap of 24 or 32 bits a pixel; its pixels into *bits when asked.
+HBITMAP CreateDib(int width, int height, WORD bitCount, void **bits = nullptr) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = width;
     bi.bmiHeader.biHeight = height;
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biBitCount = bitCount;
     bi.bmiHeader.biCompression = BI_RGB;
-    void *bits = nullptr;
-    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void *pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bits)
+        *bits = pixels;
+    return bitmap;
 }
 
 } // namespace
@@ -216,7 +220,7 @@ void TBitmap::SetSize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_)
         return;
-    HBITMAP fresh = width > 0 && height > 0 ? CreateDib24(width, height) : nullptr;
+    HBITMAP fresh = width > 0 && height > 0 ? CreateDib(width, height, 24) : nullptr;
     if (fresh && !Empty()) {
         TMemoryDc temp(CreateCompatibleDC(nullptr));
         HGDIOBJ old = SelectObject(temp.get(), fresh);
@@ -226,25 +230,16 @@ void TBitmap::SetSize(int width, int height) {
     Replace(fresh, width, height);
 }
 
-// A 32-bit bitmap: the layout of every screen of today's, so a copy to a window is a plain copy. Made
-// without asking the screen, which would give a worker thread a connection to the display of its own.
+// A 32-bit bitmap: the layout of every screen of today's, so a copy to a window is a plain copy.
 void TBitmap::KeepForScreen() {
     if (Empty())
         return;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    HBITMAP same = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP same = CreateDib(width_, height_, 32, &bits);
     if (!same)
         return;
     if (bits_) {
-        // Pixel by pixel, not through the system's copy, which on some systems keeps buffers of its own
-        // for the thread that asked.
+        // Pixel by pixel from the rows at hand, with no conversion buffer of the system's.
         GdiFlush();
         auto *row = static_cast<BYTE *>(bits);
         for (int y = height_ - 1; y >= 0; --y, row += 4 * static_cast<std::ptrdiff_t>(width_)) {
