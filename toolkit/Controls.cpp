@@ -693,10 +693,6 @@ struct TCommonControls {
 
 const TCommonControls &CommonControls() {
     static const TCommonControls functions = [] {
-        if (const auto init = CommonControlsFunction<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx")) {
-            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-            init(&icc);
-        }
         TCommonControls f;
         f.SetWindowSubclass = CommonControlsFunction<decltype(f.SetWindowSubclass)>("SetWindowSubclass");
         f.RemoveWindowSubclass = CommonControlsFunction<decltype(f.RemoveWindowSubclass)>("RemoveWindowSubclass");

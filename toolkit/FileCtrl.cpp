@@ -120,15 +120,6 @@ std::vector<String> Subfolders(const String &folder) {
     return names;
 }
 
-void EnsureListClasses() {
-    static const bool ready = [] {
-        const auto init = CommonControlsFunction<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx");
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-        return init && init(&icc) != FALSE;
-    }();
-    (void)ready;
-}
-
 // A small folder picture in the cell whose top-left corner is (x, y), drawn from its 16-pixel design at
 // dpi: closed, or open with its front flap tilted. The outlines are one design pixel wide: the boxes draw
 // theirs inside their edges, and the slanted figures put theirs on the same pixels, by their design pixel's
@@ -295,7 +286,7 @@ void TDirectoryListBox::CreateHandle() {
     TWinControl::CreateHandle();
     if (!wnd_)
         return;
-    EnsureListClasses();
+    CommonControlsLibrary(); // the list box of the manifest's version
     list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
                                 LBS_NOINTEGRALHEIGHT,

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstring>
 
 // The system library `library`, loaded by its full path in the system folder, never from the program's
@@ -23,26 +25,33 @@ inline HMODULE LoadSystemLibrary(const char *library) {
 
 // The function `name` of the system library `library`, or null when either cannot be found (the caller
 // then goes on as if the command were cancelled). The library stays loaded once loaded.
+template <typename Function> Function ModuleFunction(HMODULE module, const char *name) {
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name))) : nullptr;
+}
+
 template <typename Function> Function SystemFunction(const char *library, const char *name) {
     HMODULE module = GetModuleHandleA(library);
     if (!module)
         module = LoadSystemLibrary(library);
-    if (!module)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+    return ModuleFunction<Function>(module, name);
 }
 
 // The common-controls library, in the version the program's manifest asks for (6, drawn in the system's
 // visual style), loaded with the first window that needs it: only dialogs have standard controls, and
 // an import would load it, some 2 MB, at every start. It is asked for by name, as an import is, so that
-// Windows takes it from its side-by-side store, and otherwise from the system folder. Null when it
-// cannot be loaded.
+// Windows takes it from its side-by-side store, and otherwise from the system folder. Its standard
+// classes are registered as it is loaded. Null when it cannot be loaded.
 inline HMODULE CommonControlsLibrary() {
     static const HMODULE module = [] {
         HMODULE loaded = LoadLibraryExA("comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         // Windows 7 without its loader update knows no search flags: the search an import makes there.
         if (!loaded && GetLastError() == ERROR_INVALID_PARAMETER)
             loaded = LoadLibraryA("comctl32.dll");
+        using TInit = BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *);
+        if (const auto init = ModuleFunction<TInit>(loaded, "InitCommonControlsEx")) {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+            init(&icc);
+        }
         return loaded;
     }();
     return module;
@@ -50,6 +59,5 @@ inline HMODULE CommonControlsLibrary() {
 
 // The function `name` of the common-controls library, or null.
 template <typename Function> Function CommonControlsFunction(const char *name) {
-    HMODULE module = CommonControlsLibrary();
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name))) : nullptr;
+    return ModuleFunction<Function>(CommonControlsLibrary(), name);
 }
