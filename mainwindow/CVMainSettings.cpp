@@ -214,18 +214,22 @@ const TSettingRow kSettings[] = {
 };
 static_assert(std::size(kSettings) == 51, "the settings store holds fifty-one values");
 
-TValue Read(const TRegistry &reg, const TSettingRow &row) {
+// The row's stored value, read in one query; false when there is none.
+bool Read(const TRegistry &reg, const TSettingRow &row, TValue &value) {
     switch (row.Kind) {
     case TKind::Integer:
-        return Integer(reg.ReadInteger(row.Name));
+        return reg.TryReadInteger(row.Name, value.Integer);
     case TKind::Boolean:
-        return Boolean(reg.ReadBool(row.Name));
+        if (!reg.TryReadInteger(row.Name, value.Integer))
+            return false;
+        value.Integer = value.Integer != 0;
+        return true;
     case TKind::Real:
-        return TValue{0, reg.ReadFloat(row.Name), {}};
+        return reg.TryReadFloat(row.Name, value.Real);
     case TKind::Text:
-        return Text(reg.ReadString(row.Name));
+        return reg.TryReadString(row.Name, value.Text);
     }
-    return TValue{};
+    return false;
 }
 
 void Write(TRegistry &reg, const TSettingRow &row, const TValue &value) {
@@ -260,13 +264,9 @@ void TfCVMain::LoadSettings() {
     String problems;
     TLoading loading{*this};
     for (const TSettingRow &row : kSettings) {
-        if (!reg.ValueExists(row.Name)) {
-            row.Load(loading, row.Index, nullptr);
-            continue;
-        }
         try {
-            const TValue stored = Read(reg, row);
-            row.Load(loading, row.Index, &stored);
+            TValue stored;
+            row.Load(loading, row.Index, Read(reg, row, stored) ? &stored : nullptr);
         } catch (const ERegistryException &e) {
             problems += (problems.empty() ? "" : "\n") + e.Message;
             row.Load(loading, row.Index, nullptr);
