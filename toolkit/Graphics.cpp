@@ -401,7 +401,17 @@ bool TBitmap::LoadFromResourceName(HINSTANCE instance, const char *name) {
     } else {
         loaded.reset(static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     }
-    return loaded && LoadFromHandle(loaded.get());
+    if (!loaded)
+        return false;
+    // A 24-bit bitmap of rows kept bottom up, the kind SetSize makes, is kept as it is; any other is
+    // copied into one.
+    DIBSECTION section{};
+    if (GetObject(loaded.get(), sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 24 &&
+        section.dsBmih.biHeight > 0) {
+        Replace(loaded.release(), section.dsBm.bmWidth, section.dsBm.bmHeight);
+        return true;
+    }
+    return LoadFromHandle(loaded.get());
 }
 
 namespace {
