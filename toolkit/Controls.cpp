@@ -231,7 +231,7 @@ HWND TWinControl::Handle() {
     return wnd_;
 }
 
-void TWinControl::RegisterWindowClass(const char *className, HICON icon) {
+void TWinControl::RegisterWindowClass(const char *className, HICON icon, HICON smallIcon) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -242,6 +242,7 @@ void TWinControl::RegisterWindowClass(const char *className, HICON icon) {
     wc.lpfnWndProc = &TWinControl::WindowProc;
     wc.hInstance = instance;
     wc.hIcon = icon;
+    wc.hIconSm = smallIcon;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = className;
     RegisterClassExA(&wc);

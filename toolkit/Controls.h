@@ -222,7 +222,7 @@ public:
     virtual LRESULT DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam);
 
     static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static void RegisterWindowClass(const char *className, HICON icon);
+    static void RegisterWindowClass(const char *className, HICON icon, HICON smallIcon = nullptr);
 
 protected:
     virtual void CreateParams(TCreateParams &params);

@@ -46,7 +46,13 @@ void TForm::CreateParams(TCreateParams &params) {
 void TForm::CreateHandle() {
     TCreateParams params;
     CreateParams(params);
-    RegisterWindowClass(params.ClassName, Application ? Application->Icon() : nullptr);
+    if (Application) {
+        const UINT system = WindowDpi(nullptr);
+        RegisterWindowClass(params.ClassName, Application->IconOfSize(SystemMetricForDpi(SM_CXICON, system)),
+                            Application->IconOfSize(SystemMetricForDpi(SM_CXSMICON, system)));
+    } else {
+        RegisterWindowClass(params.ClassName, nullptr);
+    }
     CreateWindowExA(params.ExStyle, params.ClassName, params.Caption.c_str(), params.Style, params.X, params.Y,
                     params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
     // The window is made on the monitor of its place, whose scale may not be the system's.
@@ -89,7 +95,11 @@ void TForm::ApplyDpi(UINT dpi) {
 void TForm::UpdateIcons() {
     if (!Application || !wnd_ || (ExStyle & WS_EX_DLGMODALFRAME))
         return;
+    // Each icon given to a window costs the system a copy of it for the title bar and the taskbar.
+    if (!ownIcons_ && WindowDpi(wnd_) == WindowDpi(nullptr))
+        return;
     SetWindowIcons(wnd_);
+    ownIcons_ = true;
 }
 
 void TForm::SetCaption(const String &caption) {

@@ -85,6 +85,7 @@ public:
 
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Gives the window the icon's frames for its display scale (at creation and when the scale changes).
+    // Its class holds the frames for the system's scale, so a window there needs none of its own.
     void UpdateIcons();
 
 protected:
@@ -116,6 +117,7 @@ private:
     // The window's size for the design's client area at dpi.
     SIZE WindowSizeForDpi(UINT dpi) const;
     bool modal_ = false;
+    bool ownIcons_ = false; // UpdateIcons gave the window icons of its own
     TWinControl *activeControl_ = nullptr; // may be gone: see ActiveControl
 };
 

@@ -37,10 +37,15 @@ protected:
         Application->ProcessMessages();
         playedDpi = 96;
     }
-    // The widths of the tray icon, the small and the big window icon.
+    // The widths of the tray icon, the small and the big window icon: the window's own, else its class's,
+    // as the title bar and the taskbar take them.
     std::string Icons() {
         auto windowIcon = [this](WPARAM which) {
-            return IconWidth(reinterpret_cast<HICON>(SendMessageA(Form->Handle(), WM_GETICON, which, 0)));
+            auto icon = reinterpret_cast<HICON>(SendMessageA(Form->Handle(), WM_GETICON, which, 0));
+            if (!icon)
+                icon = reinterpret_cast<HICON>(
+                    GetClassLongPtrA(Form->Handle(), which == ICON_SMALL ? GCLP_HICONSM : GCLP_HICON));
+            return IconWidth(icon);
         };
         return std::to_string(IconWidth(Form->TrayData.hIcon)) + " " + std::to_string(windowIcon(ICON_SMALL)) +
                " " + std::to_string(windowIcon(ICON_BIG));
@@ -232,6 +237,9 @@ TEST_F(DisplayScaleTest, AMoveToAnotherScaleChangesTheFrames) {
     GetWindowRect(Form->Handle(), &suggested);
     SendMessageA(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(Icons(), "24 24 48");
+    playedDpi = 96; // and back: the frames of the system's scale again
+    SendMessageA(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(Icons(), "16 16 32");
 }
 
 } // namespace
