@@ -130,7 +130,7 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     ForceClose = false;
     AboutShowing = false;
     LoadSettings();
-    ApplyCheckedSize();
+    SettleSize(); // its sound comes once the window is up
     // A hidden start needs the tray icon to be reached again: without it the window is shown.
     if (!Hidden || !TrayIcon)
         Show();
@@ -149,6 +149,9 @@ TfCVMain::TfCVMain(TComponent *owner) : TForm(owner) {
     lstrcpynA(TrayData.szTip, AppTitle, 64);
     if (TrayIcon)
         Shell_NotifyIconA(NIM_ADD, &TrayData);
+    // The size's sound, started last: the system's sound thread starting up beside the window's
+    // making and first paint made the window come up later.
+    PlayProgramSound();
     Application->OnException = [this](TObject *sender, const Exception &e) { AppException(sender, e); };
 }
 
@@ -345,12 +348,15 @@ void TfCVMain::LargeClick(TObject *) {
 }
 
 void TfCVMain::ApplyCheckedSize() {
-    if (Small->Checked())
-        SmallClick(this);
-    else if (Medium->Checked())
-        MediumClick(this);
-    else
-        LargeClick(this);
+    PlayProgramSound();
+    SettleSize();
+}
+
+// The checked size, or the large one where none is checked, checked and applied.
+void TfCVMain::SettleSize() {
+    TMenuItem *size = Small->Checked() ? Small : Medium->Checked() ? Medium : Large;
+    size->SetChecked(true);
+    ApplySize(CheckedSize());
 }
 
 void TfCVMain::CycleSize() {

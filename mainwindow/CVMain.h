@@ -120,6 +120,7 @@ private:
     const TSizeRow &CheckedSize() const;
     void ApplySize(const TSizeRow &size);
     void ApplyCheckedSize();
+    void SettleSize();
     void RunMemoryDialog(bool store);
     void FillOptions(TfOptions &options);
     void ApplyOptions(TfOptions &options);
