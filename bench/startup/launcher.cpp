@@ -1,7 +1,8 @@
 // Start-up benchmark: starts a program again and again and measures, for each start, the time from
 // CreateProcess until its window is on the screen and painted and its message loop waits for input,
-// and its working set at that moment. Then it closes the program (WM_CLOSE to its visible windows)
-// and waits for it to end before the next start.
+// and its working set at that moment. Then it closes the program (WM_CLOSE to its visible windows;
+// for one still running half a second later, the end of the session) and waits for it to end before
+// the next start.
 //
 // "Painted and waiting" is decided from outside, in three steps: WaitForInputIdle (the process has
 // once waited for input; a program may do so before its window exists, for instance while it
@@ -28,6 +29,7 @@ namespace {
 
 struct TWindowsOf {
     DWORD Pid;
+    bool VisibleOnly;
     std::vector<HWND> Found;
 };
 
@@ -35,15 +37,28 @@ BOOL CALLBACK CollectWindow(HWND wnd, LPARAM param) {
     auto *w = reinterpret_cast<TWindowsOf *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(wnd, &pid);
-    if (pid == w->Pid && IsWindowVisible(wnd))
+    if (pid == w->Pid && (!w->VisibleOnly || IsWindowVisible(wnd)))
         w->Found.push_back(wnd);
     return TRUE;
 }
 
-std::vector<HWND> VisibleWindowsOf(DWORD pid) {
-    TWindowsOf windows{pid, {}};
+std::vector<HWND> WindowsOf(DWORD pid, bool visibleOnly) {
+    TWindowsOf windows{pid, visibleOnly, {}};
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
     return windows.Found;
+}
+
+std::vector<HWND> VisibleWindowsOf(DWORD pid) { return WindowsOf(pid, true); }
+
+// Ends a program as the end of the session does, in the order Windows sends the messages: every
+// top-level window is asked WM_QUERYENDSESSION, then told WM_ENDSESSION.
+void EndSessionOf(DWORD pid) {
+    const std::vector<HWND> windows = WindowsOf(pid, false);
+    DWORD_PTR answer;
+    for (HWND wnd : windows)
+        SendMessageTimeoutA(wnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &answer);
+    for (HWND wnd : windows)
+        SendMessageTimeoutA(wnd, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &answer);
 }
 
 bool WaitUntilPainted(const PROCESS_INFORMATION &pi) {
@@ -106,9 +121,13 @@ bool StartOnce(const std::string &program, TSample &sample) {
     sample.WorkingSet = GetProcessMemoryInfo(pi.hProcess, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 
     // Close it the way a user would, and make sure it is gone before the next start: a program
-    // still ending would compete with the next one for the processor.
+    // still ending would compete with the next one for the processor. A program that only hides
+    // when its window is closed (to its tray icon) is ended as at log-off, so that it takes its tray
+    // icon away itself: icons left behind by killed programs would slow every later start.
     for (HWND wnd : VisibleWindowsOf(pi.dwProcessId))
         PostMessageA(wnd, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 500) != WAIT_OBJECT_0)
+        EndSessionOf(pi.dwProcessId);
     sample.Terminated = WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0;
     if (sample.Terminated) {
         TerminateProcess(pi.hProcess, 1);
