@@ -527,7 +527,11 @@ void TWinControl::PaintHandler() {
     TPaintDc paint(wnd_);
     const HDC dc = paint.get();
     const RECT &update = paint.Update();
-    if (!doubleBuffered_) {
+    // The first paint of a window just shown has nothing on the screen to flicker over: it is drawn
+    // straight, sparing an off-screen bitmap of fresh memory (a megabyte at 200 %) at start.
+    const bool first = !painted_;
+    painted_ = true;
+    if (!doubleBuffered_ || first) {
         PaintWindow(dc, update);
         PaintControls(dc, update);
         return;

@@ -243,6 +243,7 @@ protected:
 
     HWND wnd_ = nullptr;
     bool doubleBuffered_ = false;
+    bool painted_ = false; // the window has had its first paint
     bool enabled_ = true;
     bool destroying_ = false; // the destructor runs: the window's last messages go by
 
