@@ -228,7 +228,7 @@ void SumRow(std::vector<TOctave> &octaves, int y, std::vector<double> &sum) {
         octave.AddRow(y, sum.data());
 }
 
-void DrawClouds(TBitmap &out, const TClouds &look, int dpi) {
+void DrawClouds(TBitmap &out, const TClouds &look, int dpi, bool forScreen) {
     const int width = MulDiv(look.Width, dpi, 96), height = MulDiv(look.Height, dpi, 96);
     if (width <= 0 || height <= 0) {
         out.SetSize(0, 0);
@@ -254,14 +254,21 @@ void DrawClouds(TBitmap &out, const TClouds &look, int dpi) {
                              static_cast<double>(look.Light[2] - look.Dark[2])};
     std::vector<TOctave> octaves = CloudOctaves(look, dpi, width, height, norm);
     std::vector<double> sum(width);
-    TBitmap *pixels = PixelsOf(out, width, height);
-    if (!pixels)
+    // The rows: 3 bytes a pixel, or 4 in a picture kept for the screen (rows bottom up, the fourth
+    // byte left 0).
+    TBitmap *pixels = forScreen ? nullptr : PixelsOf(out, width, height);
+    BYTE *screen = forScreen ? out.MakeScreenPixels(width, height) : nullptr;
+    if (!pixels && !screen)
         return;
+    const int step = screen ? 4 : 3;
+    const auto row = [&](int y) {
+        return screen ? screen + static_cast<std::ptrdiff_t>(height - 1 - y) * 4 * width : pixels->ScanLine(y);
+    };
     auto colour = [&](auto &&dither) {
         for (int y = 0; y < height; ++y) {
             SumRow(octaves, y, sum);
-            BYTE *p = pixels->ScanLine(y);
-            for (int x = 0; x < width; ++x, p += 3) {
+            BYTE *p = row(y);
+            for (int x = 0; x < width; ++x, p += step) {
                 double t = (sum[x] / norm - lo) / range;
                 t = look.From + look.Span * t;
                 for (int c = 0; c < 3; ++c) // red, green, blue: stored the other way round
@@ -373,11 +380,15 @@ void ThickBevel(const TFrame &f, const RECT &r, int from96, int to96, int dpi, c
 } // namespace
 
 void DrawWindowBackground(TBitmap &out, int dpi) {
-    DrawClouds(out, kWindowClouds, dpi);
+    DrawClouds(out, kWindowClouds, dpi, false);
+}
+
+void DrawWindowBackgroundForScreen(TBitmap &out, int dpi) {
+    DrawClouds(out, kWindowClouds, dpi, true);
 }
 
 void DrawOptionsBackground(TBitmap &out, int dpi) {
-    DrawClouds(out, kOptionsClouds, dpi);
+    DrawClouds(out, kOptionsClouds, dpi, false);
 }
 
 RECT MemorySlotBox(int dpi) {

@@ -10,6 +10,8 @@
 // The main window's background, 321 by 233 at 96 DPI: (321 * dpi / 96) by (233 * dpi / 96) pixels,
 // rounded as MulDiv rounds.
 void DrawWindowBackground(TBitmap &out, int dpi);
+// The same pixels drawn straight into a picture kept for the screen (TBitmap::KeepForScreen).
+void DrawWindowBackgroundForScreen(TBitmap &out, int dpi);
 
 // The options dialog's background, 282 by 258 at 96 DPI, sized likewise.
 void DrawOptionsBackground(TBitmap &out, int dpi);

@@ -284,12 +284,14 @@ void TfCVMain::LayOut() {
 
 // The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
 void TfCVMain::LoadBackground() {
+    // Kept for the screen: the largest picture, painted whole at every full paint.
     TBitmap *picture = Image->Picture();
-    if (Dpi() == 96)
+    if (Dpi() == 96) {
         picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
-    else
-        DrawWindowBackground(*picture, static_cast<int>(Dpi()));
-    picture->KeepForScreen(); // the largest picture, painted whole at every full paint
+        picture->KeepForScreen();
+    } else {
+        DrawWindowBackgroundForScreen(*picture, static_cast<int>(Dpi()));
+    }
     Image->PictureChanged();
 }
 

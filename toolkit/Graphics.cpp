@@ -232,8 +232,9 @@ void TBitmap::SetSize(int width, int height) {
 
 // A 32-bit bitmap: the layout of every screen of today's, so a copy to a window is a plain copy.
 void TBitmap::KeepForScreen() {
-    if (Empty())
-        return;
+    BITMAP kept{};
+    if (Empty() || (!bits_ && GetObject(bitmap_.get(), sizeof kept, &kept) && kept.bmBitsPixel == 32))
+        return; // nothing, or kept already
     void *bits = nullptr;
     HBITMAP same = CreateDib(width_, height_, 32, &bits);
     if (!same)
@@ -263,6 +264,18 @@ void TBitmap::KeepForScreen() {
         }
     }
     Replace(same, width_, height_);
+}
+
+BYTE *TBitmap::MakeScreenPixels(int width, int height) {
+    void *bits = nullptr;
+    HBITMAP fresh = width > 0 && height > 0 ? CreateDib(width, height, 32, &bits) : nullptr;
+    if (!fresh || !bits) {
+        if (fresh)
+            DeleteObject(fresh);
+        return nullptr;
+    }
+    Replace(fresh, width, height);
+    return static_cast<BYTE *>(bits);
 }
 
 void TBitmap::Assign(TBitmap *source) {

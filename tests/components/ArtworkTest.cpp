@@ -27,15 +27,17 @@ TPicture Read(HBITMAP bitmap) {
     TPicture picture;
     DIBSECTION section{};
     GdiFlush();
-    if (!bitmap || GetObject(bitmap, sizeof section, &section) != sizeof section || section.dsBm.bmBitsPixel != 24)
+    if (!bitmap || GetObject(bitmap, sizeof section, &section) != sizeof section ||
+        (section.dsBm.bmBitsPixel != 24 && section.dsBm.bmBitsPixel != 32))
         return picture;
+    const int step = section.dsBm.bmBitsPixel / 8;
     picture.Width = section.dsBm.bmWidth;
     picture.Height = section.dsBm.bmHeight;
     const auto *bits = static_cast<const BYTE *>(section.dsBm.bmBits);
     for (int y = 0; y < picture.Height; ++y) {
         const int row = section.dsBmih.biHeight > 0 ? picture.Height - 1 - y : y;
         const BYTE *p = bits + static_cast<std::size_t>(row) * section.dsBm.bmWidthBytes;
-        for (int x = 0; x < picture.Width; ++x, p += 3)
+        for (int x = 0; x < picture.Width; ++x, p += step)
             picture.Rgb.insert(picture.Rgb.end(), {p[2], p[1], p[0]});
     }
     return picture;
@@ -216,6 +218,23 @@ double Changes(const TPicture &p) {
         for (int x = 1; x < p.Width; ++x)
             changes += p.At(x, y, 1) != p.At(x - 1, y, 1);
     return changes / (p.Height * (p.Width - 1.0));
+}
+
+// Drawn straight for the screen, the window's background is the same picture in 32 bits a pixel.
+TEST(ArtworkTest, TheBackgroundForTheScreenHasTheSamePixels) {
+    for (int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        TBitmap screen;
+        DrawWindowBackgroundForScreen(screen, dpi);
+        BITMAP info{};
+        ASSERT_TRUE(GetObject(screen.Handle(), sizeof info, &info));
+        EXPECT_EQ(info.bmBitsPixel, 32);
+        EXPECT_EQ(screen.ScanLine(0), nullptr) << "kept for the screen";
+        const TPicture drawn = Read(screen.Handle()), plain = Drawn(kArtwork[0], dpi);
+        ASSERT_EQ(drawn.Width, plain.Width);
+        ASSERT_EQ(drawn.Height, plain.Height);
+        EXPECT_TRUE(drawn.Rgb == plain.Rgb);
+    }
 }
 
 // Half a level of dither at every scale: without it the clouds, slower the larger the scale, would show

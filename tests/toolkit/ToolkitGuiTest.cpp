@@ -549,6 +549,9 @@ TEST(Bitmap, KeptForTheScreenItDrawsTheSamePixels) {
         for (int x = 0; x < 10; ++x)
             wrong += drawn.Canvas()->Pixel(x + 1, y + 2) != Pattern(x, y) || picture.Canvas()->Pixel(x, y) != Pattern(x, y);
     EXPECT_EQ(wrong, 0);
+    const HBITMAP kept = picture.Handle();
+    picture.KeepForScreen(); // kept already: no second copy
+    EXPECT_EQ(picture.Handle(), kept);
     TBitmap empty;
     empty.KeepForScreen(); // nothing to keep
     EXPECT_TRUE(empty.Empty());
