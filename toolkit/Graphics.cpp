@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -323,28 +324,42 @@ namespace {
 // comes after a byte naming its filter, PNG's five, which predict a byte from the one a pixel (bpp bytes)
 // to the left (a), the one in the row before (b) and the one before that (c). False for an unknown filter.
 bool UnfilterRows(const BYTE *in, BYTE *out, std::size_t stride, std::size_t rows, std::size_t bpp) {
-    const BYTE *prior = nullptr;
+    const std::vector<BYTE> none(stride); // the row before the first: zeros
+    const BYTE *prior = none.data();
+    // The first pixel's bytes have no pixel to their left: a and c are 0 there.
+    const std::size_t lead = std::min(bpp, stride);
     for (std::size_t r = 0; r < rows; ++r, in += stride + 1, out += stride) {
-        const BYTE kind = in[0];
-        if (kind > 4)
-            return false;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= bpp ? out[i - bpp] : 0;
-            const int b = prior ? prior[i] : 0;
-            const int c = prior && i >= bpp ? prior[i - bpp] : 0;
-            int predicted = 0;
-            if (kind == 1) {
-                predicted = a;
-            } else if (kind == 2) {
-                predicted = b;
-            } else if (kind == 3) {
-                predicted = (a + b) / 2;
-            } else if (kind == 4) {
-                const auto distance = [](int v) { return v < 0 ? -v : v; };
-                const int pa = distance(b - c), pb = distance(a - c), pc = distance(a + b - 2 * c);
-                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        const BYTE *d = in + 1;
+        switch (in[0]) {
+        case 0:
+            std::memcpy(out, d, stride);
+            break;
+        case 1:
+            std::memcpy(out, d, lead);
+            for (std::size_t i = lead; i < stride; ++i)
+                out[i] = static_cast<BYTE>(d[i] + out[i - bpp]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < stride; ++i)
+                out[i] = static_cast<BYTE>(d[i] + prior[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < lead; ++i)
+                out[i] = static_cast<BYTE>(d[i] + prior[i] / 2);
+            for (std::size_t i = lead; i < stride; ++i)
+                out[i] = static_cast<BYTE>(d[i] + (out[i - bpp] + prior[i]) / 2);
+            break;
+        case 4:
+            for (std::size_t i = 0; i < lead; ++i) // with a and c 0, b is the prediction
+                out[i] = static_cast<BYTE>(d[i] + prior[i]);
+            for (std::size_t i = lead; i < stride; ++i) {
+                const int a = out[i - bpp], b = prior[i], c = prior[i - bpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                out[i] = static_cast<BYTE>(d[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
             }
-            out[i] = static_cast<BYTE>(in[1 + i] + predicted);
+            break;
+        default:
+            return false;
         }
         prior = out;
     }
