@@ -138,19 +138,21 @@ wine_env_init_prefix() {
 # waits for them forever. Likewise the virtual desktop (explorer.exe /desktop) is started by the first
 # program that opens a window, keeps that program's stderr, and closes about a second after the last
 # window's program ends, to be started again by the next one. So the desktop is started here once, for
-# the whole run.
+# the whole run, and the background processes after it: they end when the last program of the prefix
+# ends, so started while the desktop was still on its way, they could be gone again before it came, and
+# the first test would start them anew with its output.
 _wine_env_start_desktop() {
     local i
     "$CORVANE_WINE" explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &
     _wine_env_desktop_pid=$!
-    timeout --foreground 60 "$CORVANE_WINE" cmd /c exit 0 </dev/null >/dev/null 2>&1 || {
-        _wine_env_log "the prefix does not run programs"
-        return 1
-    }
     # Up to 60 s: on a busy machine the desktop can take long. If the desktop program ends without a
     # window (seen under load), it is started once more.
     for ((i = 0; i < 600; i++)); do
         if xdotool search --name 'Wine desktop' >/dev/null 2>&1; then
+            timeout --foreground 60 "$CORVANE_WINE" cmd /c exit 0 </dev/null >/dev/null 2>&1 || {
+                _wine_env_log "the prefix does not run programs"
+                return 1
+            }
             return 0
         fi
         if ((i % 50 == 49)) && ! kill -0 "$_wine_env_desktop_pid" 2>/dev/null; then
