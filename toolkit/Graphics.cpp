@@ -170,6 +170,13 @@ void TCanvas::Draw(int x, int y, TBitmap &bitmap) {
 
 namespace {
 
+// Whether bitmap is a 24-bit DIB section of rows kept bottom up, the kind ScanLine reads (section then
+// describes it).
+bool RowsOf24BitDib(HBITMAP bitmap, DIBSECTION &section) {
+    return bitmap && GetObject(bitmap, sizeof section, &section) == sizeof section &&
+           section.dsBm.bmBitsPixel == 24 && section.dsBmih.biHeight > 0;
+}
+
 // A bottom-up device-independent bitmap of 24 or 32 bits a pixel; its pixels into *bits when asked.
 HBITMAP CreateDib(int width, int height, WORD bitCount, void **bits = nullptr) {
     BITMAPINFO bi{};
@@ -206,8 +213,7 @@ void TBitmap::Replace(HBITMAP bitmap, int width, int height) {
     width_ = bitmap ? width : 0;
     height_ = bitmap ? height : 0;
     DIBSECTION section{};
-    const bool dib = bitmap && GetObject(bitmap, sizeof section, &section) == sizeof section &&
-                     section.dsBm.bmBitsPixel == 24 && section.dsBmih.biHeight > 0;
+    const bool dib = RowsOf24BitDib(bitmap, section);
     bits_ = dib ? static_cast<BYTE *>(section.dsBm.bmBits) : nullptr;
     stride_ = dib ? section.dsBm.bmWidthBytes : 0;
 }
@@ -434,8 +440,7 @@ bool TBitmap::LoadFromResourceName(HINSTANCE instance, const char *name) {
     // A 24-bit bitmap of rows kept bottom up, the kind SetSize makes, is kept as it is; any other is
     // copied into one.
     DIBSECTION section{};
-    if (GetObject(loaded.get(), sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 24 &&
-        section.dsBmih.biHeight > 0) {
+    if (RowsOf24BitDib(loaded.get(), section)) {
         Replace(loaded.release(), section.dsBm.bmWidth, section.dsBm.bmHeight);
         return true;
     }
