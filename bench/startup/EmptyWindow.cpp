@@ -1,5 +1,6 @@
 // The yardsticks of the start-up benchmark: the least a Win32 program with a window does. One
-// window with a 321 by 233 client area, the calculator's, painted with one fill; nothing else.
+// window with the calculator's client area, 321 by 233 at 96 DPI and scaled to the display's DPI as the
+// calculator's is (the manifest declares the same awareness), painted with one fill; nothing else.
 // Built with WITH_TRAY_AND_SOUND, the second yardstick: the same window that also adds an icon to the
 // taskbar's notification area and starts playing the program's sound ("Sound", as the calculator
 // asks for it), what any program that does what the calculator does at start must pay.
@@ -47,7 +48,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     RegisterClassA(&wc);
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT r{0, 0, 321, 233};
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    RECT r{0, 0, MulDiv(321, dpi, 96), MulDiv(233, dpi, 96)};
     AdjustWindowRect(&r, style, FALSE);
     HWND wnd = CreateWindowA("EmptyWindow", "Empty Window", style, 0, 0, r.right - r.left, r.bottom - r.top,
                              nullptr, nullptr, instance, nullptr);

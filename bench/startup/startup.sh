@@ -4,7 +4,8 @@
 #   - start to first paint (window shown and painted, message loop waiting) and the working set at that
 #     moment, median of N warm starts, of Corvane.exe beside two floors, all run from folders inside
 #     drive_c and taking turns so that changes of the machine's load fall on all alike:
-#       the empty window: an empty Win32 window program (goals: start at most 1.25 times its start,
+#       the empty window: an empty Win32 window program, per-monitor aware, with the calculator's
+#       client area at the display's scale (goals: start at most 1.25 times its start,
 #       working set at most 1.2 times);
 #       the tray window: the same window that also adds a tray icon and starts the same sound, as
 #       Corvane does at start (goals: at most 1.1 times its start, 1.2 times its working set);
