@@ -8,7 +8,8 @@
 // At another scale s = dpi / 96 the pixel at x samples the design at x / s: a lattice cell of c pixels
 // at 96 DPI spans c * s pixels, the lattices have the same size and values, and the pixels whose x / s
 // is whole sample exactly the points the 96 DPI picture's pixels sample. The clouds are stretched over
-// the 96 DPI picture's range at every scale; only their dither comes from a quicker source there.
+// the 96 DPI picture's range at every scale; only their dither comes from a quicker source there, and
+// their colours are worked out in fixed point.
 #include "Artwork.h"
 
 #include <algorithm>
@@ -91,21 +92,6 @@ private:
 
     std::uint32_t state_[N];
     int next_ = N;
-};
-
-// SplitMix64: fractions in [0, 1) of 53 random bits, several times quicker than TRandom's.
-class TQuickRandom {
-public:
-    explicit TQuickRandom(std::uint64_t seed) : state_(seed) {}
-    double Fraction() {
-        std::uint64_t z = state_ += 0x9e3779b97f4a7c15u;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return ((z ^ (z >> 31)) >> 11) * (1.0 / 9007199254740992.0);
-    }
-
-private:
-    std::uint64_t state_;
 };
 
 // Rounds half to even, as the pictures were rounded; kept to a byte.
@@ -228,60 +214,122 @@ void SumRow(std::vector<TOctave> &octaves, int y, std::vector<double> &sum) {
         octave.AddRow(y, sum.data());
 }
 
-void DrawClouds(TBitmap &out, const TClouds &look, int dpi, bool forScreen) {
-    const int width = MulDiv(look.Width, dpi, 96), height = MulDiv(look.Height, dpi, 96);
-    if (width <= 0 || height <= 0) {
+// The range of the clouds: the 96 DPI picture's at every scale, so a point of the clouds has one colour
+// at every scale; where a larger picture samples between the 96 DPI pixels, it may reach a little beyond.
+void CloudRange(const TClouds &look, double &lo, double &hi) {
+    double norm = 0.0;
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    std::vector<TOctave> octaves = CloudOctaves(look, 96, look.Width, look.Height, norm);
+    std::vector<double> sum(look.Width);
+    for (int y = 0; y < look.Height; ++y) {
+        SumRow(octaves, y, sum);
+        for (double v : sum) {
+            lo = std::min(lo, v / norm);
+            hi = std::max(hi, v / norm);
+        }
+    }
+}
+
+// The stored 96 DPI picture, drawn with its own dither and arithmetic.
+void DrawStoredClouds(TBitmap &out, const TClouds &look) {
+    double lo, hi, norm;
+    CloudRange(look, lo, hi);
+    const double range = hi - lo;
+    const int steps[3] = {look.Light[0] - look.Dark[0], look.Light[1] - look.Dark[1], look.Light[2] - look.Dark[2]};
+    std::vector<TOctave> octaves = CloudOctaves(look, 96, look.Width, look.Height, norm);
+    std::vector<double> sum(look.Width);
+    TBitmap *pixels = PixelsOf(out, look.Width, look.Height);
+    if (!pixels)
+        return;
+    TRandom dither(look.Seed + 1);
+    for (int y = 0; y < look.Height; ++y) {
+        SumRow(octaves, y, sum);
+        BYTE *p = pixels->ScanLine(y);
+        for (int x = 0; x < look.Width; ++x, p += 3) {
+            double t = (sum[x] / norm - lo) / range;
+            t = look.From + look.Span * t;
+            for (int c = 0; c < 3; ++c) // red, green, blue: stored the other way round
+                p[2 - c] = static_cast<BYTE>(Round(look.Dark[c] + steps[c] * t + dither.Fraction() - 0.5));
+        }
+    }
+}
+
+// SplitMix64's draw number n + 1 from seed: 64 random bits, drawn for any n in any order.
+std::uint64_t QuickDraw(std::uint64_t seed, std::uint64_t n) {
+    std::uint64_t z = seed + (n + 1) * 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+// The clouds at a scale other than 96 DPI, any part of any row in any order. Where a pixel's draws are
+// not the stored picture's anyway, the same colour and the same half level of dither in 16-bit fixed
+// point: the place between dark and light once a pixel, and one quicker draw, found from the pixel's
+// place, split three ways for the dither.
+class TCloudRows {
+public:
+    TCloudRows(const TClouds &look, int dpi)
+        : Width(MulDiv(look.Width, dpi, 96)), Height(MulDiv(look.Height, dpi, 96)), look_(look),
+          sum_(std::max(Width, 0)) {
+        double lo, hi, norm = 1.0;
+        CloudRange(look, lo, hi);
+        if (Width > 0 && Height > 0)
+            octaves_ = CloudOctaves(look, dpi, Width, Height, norm);
+        const double range = hi - lo;
+        scale_ = look.Span / (norm * range) * 65536.0;
+        shift_ = (look.From - look.Span * lo / range) * 65536.0;
+    }
+
+    const int Width, Height;
+
+    // Pixels x0 to x1 (excluded) of row y: blue, green and red, step bytes apart, from out on.
+    void Row(int y, int x0, int x1, BYTE *out, int step) {
+        if (y != row_) {
+            SumRow(octaves_, y, sum_);
+            row_ = y;
+        }
+        const int steps[3] = {look_.Light[0] - look_.Dark[0], look_.Light[1] - look_.Dark[1],
+                              look_.Light[2] - look_.Dark[2]};
+        std::uint64_t n = static_cast<std::uint64_t>(y) * Width + x0;
+        for (int x = x0; x < x1; ++x, ++n, out += step) {
+            const auto t = static_cast<std::int32_t>(std::floor(sum_[x] * scale_ + shift_));
+            const std::uint64_t draws = QuickDraw(look_.Seed + 1, n);
+            for (int c = 0; c < 3; ++c) {
+                const std::int32_t level = look_.Dark[c] * 65536 + steps[c] * t +
+                                           static_cast<std::int32_t>((draws >> (16 * c)) & 0xffff);
+                out[2 - c] = static_cast<BYTE>(std::clamp(level >> 16, 0, 255));
+            }
+        }
+    }
+
+private:
+    TClouds look_;
+    std::vector<TOctave> octaves_;
+    std::vector<double> sum_;
+    double scale_ = 0.0, shift_ = 0.0;
+    int row_ = -1;
+};
+
+namespace {
+
+void DrawClouds(TBitmap &out, const TClouds &look, int dpi) {
+    if (dpi == 96) {
+        DrawStoredClouds(out, look);
+        return;
+    }
+    TCloudRows rows(look, dpi);
+    if (rows.Width <= 0 || rows.Height <= 0) {
         out.SetSize(0, 0);
         return;
     }
-    // The range is the 96 DPI picture's at every scale, so a point of the clouds has one colour at every
-    // scale; where a larger picture samples between the 96 DPI pixels, it may reach a little beyond.
-    double norm = 0.0, lo = HUGE_VAL, hi = -HUGE_VAL;
-    {
-        std::vector<TOctave> octaves = CloudOctaves(look, 96, look.Width, look.Height, norm);
-        std::vector<double> sum(look.Width);
-        for (int y = 0; y < look.Height; ++y) {
-            SumRow(octaves, y, sum);
-            for (double v : sum) {
-                lo = std::min(lo, v / norm);
-                hi = std::max(hi, v / norm);
-            }
-        }
-    }
-    const double range = hi - lo;
-    const double steps[3] = {static_cast<double>(look.Light[0] - look.Dark[0]),
-                             static_cast<double>(look.Light[1] - look.Dark[1]),
-                             static_cast<double>(look.Light[2] - look.Dark[2])};
-    std::vector<TOctave> octaves = CloudOctaves(look, dpi, width, height, norm);
-    std::vector<double> sum(width);
-    // The rows: 3 bytes a pixel, or 4 in a picture kept for the screen (rows bottom up, the fourth
-    // byte left 0).
-    TBitmap *pixels = forScreen ? nullptr : PixelsOf(out, width, height);
-    BYTE *screen = forScreen ? out.MakeScreenPixels(width, height) : nullptr;
-    if (!pixels && !screen)
+    TBitmap *pixels = PixelsOf(out, rows.Width, rows.Height);
+    if (!pixels)
         return;
-    const int step = screen ? 4 : 3;
-    const auto row = [&](int y) {
-        return screen ? screen + static_cast<std::ptrdiff_t>(height - 1 - y) * 4 * width : pixels->ScanLine(y);
-    };
-    auto colour = [&](auto &&dither) {
-        for (int y = 0; y < height; ++y) {
-            SumRow(octaves, y, sum);
-            BYTE *p = row(y);
-            for (int x = 0; x < width; ++x, p += step) {
-                double t = (sum[x] / norm - lo) / range;
-                t = look.From + look.Span * t;
-                for (int c = 0; c < 3; ++c) // red, green, blue: stored the other way round
-                    p[2 - c] = static_cast<BYTE>(Round(look.Dark[c] + steps[c] * t + dither.Fraction() - 0.5));
-            }
-        }
-    };
-    // The stored picture's own dither at 96 DPI; at other scales, where a pixel's draws are not the
-    // stored picture's anyway, a quicker source of the same half level.
-    if (dpi == 96)
-        colour(TRandom(look.Seed + 1));
-    else
-        colour(TQuickRandom(look.Seed + 1));
+    for (int y = 0; y < rows.Height; ++y)
+        rows.Row(y, 0, rows.Width, pixels->ScanLine(y), 3);
 }
 
 // The memory slot: a marbled bar with a thin raised bevel and, at its right end, a sunken box for the
@@ -380,15 +428,48 @@ void ThickBevel(const TFrame &f, const RECT &r, int from96, int to96, int dpi, c
 } // namespace
 
 void DrawWindowBackground(TBitmap &out, int dpi) {
-    DrawClouds(out, kWindowClouds, dpi, false);
-}
-
-void DrawWindowBackgroundForScreen(TBitmap &out, int dpi) {
-    DrawClouds(out, kWindowClouds, dpi, true);
+    DrawClouds(out, kWindowClouds, dpi);
 }
 
 void DrawOptionsBackground(TBitmap &out, int dpi) {
-    DrawClouds(out, kOptionsClouds, dpi, false);
+    DrawClouds(out, kOptionsClouds, dpi);
+}
+
+TWindowBackground::TWindowBackground(int dpi) : rows_(std::make_unique<TCloudRows>(kWindowClouds, dpi)) {}
+
+TWindowBackground::~TWindowBackground() = default;
+
+int TWindowBackground::Width() const {
+    return rows_->Width;
+}
+
+int TWindowBackground::Height() const {
+    return rows_->Height;
+}
+
+void TWindowBackground::Draw(HDC dc, const RECT &part) {
+    const int x0 = std::max<int>(part.left, 0), x1 = std::min<int>(part.right, rows_->Width);
+    const int y0 = std::max<int>(part.top, 0), y1 = std::min<int>(part.bottom, rows_->Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // A band of rows at a time, 4 bytes a pixel (a copy to a screen of today's is a plain copy), its
+    // rows bottom up as a device-independent bitmap's are.
+    constexpr int kBand = 32;
+    const int width = x1 - x0;
+    std::vector<BYTE> band(static_cast<std::size_t>(width) * 4 * kBand);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int top = y0; top < y1; top += kBand) {
+        const int rows = std::min(kBand, y1 - top);
+        for (int y = 0; y < rows; ++y)
+            rows_->Row(top + y, x0, x1, &band[static_cast<std::size_t>(rows - 1 - y) * 4 * width], 4);
+        info.bmiHeader.biHeight = rows;
+        SetDIBitsToDevice(dc, x0, top, width, rows, 0, 0, 0, rows, band.data(), &info, DIB_RGB_COLORS);
+    }
 }
 
 RECT MemorySlotBox(int dpi) {

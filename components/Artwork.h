@@ -7,11 +7,32 @@
 // dithered by half a level as at 96 DPI.
 #include "../toolkit/Graphics.h"
 
+#include <memory>
+
 // The main window's background, 321 by 233 at 96 DPI: (321 * dpi / 96) by (233 * dpi / 96) pixels,
 // rounded as MulDiv rounds.
 void DrawWindowBackground(TBitmap &out, int dpi);
-// The same pixels drawn straight into a picture kept for the screen (TBitmap::KeepForScreen).
-void DrawWindowBackgroundForScreen(TBitmap &out, int dpi);
+
+class TCloudRows;
+
+// The main window's background for a scale other than 96 DPI, drawn a part at a time straight onto a
+// device context, so that no picture of the whole is kept: the pixels DrawWindowBackground draws there.
+class TWindowBackground {
+public:
+    explicit TWindowBackground(int dpi);
+    ~TWindowBackground();
+    TWindowBackground(const TWindowBackground &) = delete;
+    TWindowBackground &operator=(const TWindowBackground &) = delete;
+
+    int Width() const;
+    int Height() const;
+    // Draws the pixels inside part (the picture's own pixels; whatever lies outside it is left out) at
+    // the same place on dc.
+    void Draw(HDC dc, const RECT &part);
+
+private:
+    std::unique_ptr<TCloudRows> rows_;
+};
 
 // The options dialog's background, 282 by 258 at 96 DPI, sized likewise.
 void DrawOptionsBackground(TBitmap &out, int dpi);

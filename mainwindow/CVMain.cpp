@@ -282,15 +282,20 @@ void TfCVMain::LayOut() {
     }
 }
 
-// The background made for the window's scale: the packed picture at 100 %, drawn at its size otherwise.
+// The background made for the window's scale: the packed picture at 100 %, kept for the screen and
+// painted whole at every full paint; at another scale drawn as the window paints, only the part a paint
+// needs, never kept whole (at 200 % the whole would be a megabyte of fresh memory at start).
 void TfCVMain::LoadBackground() {
-    // Kept for the screen: the largest picture, painted whole at every full paint.
     TBitmap *picture = Image->Picture();
     if (Dpi() == 96) {
+        Image->OnDrawPart = nullptr;
+        background_.reset();
         picture->LoadFromResourceName(Application->Instance(), "BACKGROUND");
         picture->KeepForScreen();
     } else {
-        DrawWindowBackgroundForScreen(*picture, static_cast<int>(Dpi()));
+        picture->SetSize(0, 0);
+        background_ = std::make_unique<TWindowBackground>(static_cast<int>(Dpi()));
+        Image->OnDrawPart = [this](TObject *, HDC dc, const RECT &part) { background_->Draw(dc, part); };
     }
     Image->PictureChanged();
 }

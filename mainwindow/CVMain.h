@@ -1,6 +1,7 @@
 #pragma once
 // The calculator's main window: stack display, thirty keypad keys, context and tray menus,
 // the about animation, and the application-wide exception handler.
+#include "../components/Artwork.h"
 #include "../components/ModeBtn.h"
 #include "../engine/StackWindow.h"
 #include "../toolkit/ExtCtrls.h"
@@ -8,6 +9,8 @@
 #include "../toolkit/Menus.h"
 
 #include <shellapi.h>
+
+#include <memory>
 
 class TfOptions;
 
@@ -125,6 +128,8 @@ private:
     void FillOptions(TfOptions &options);
     void ApplyOptions(TfOptions &options);
     TModeButton *twoFace_[15] = {};
+    // Above 96 DPI the background is drawn a part at a time as the window paints (Image->OnDrawPart).
+    std::unique_ptr<TWindowBackground> background_;
 };
 
 extern TfCVMain *fCVMain;

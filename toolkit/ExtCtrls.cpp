@@ -82,6 +82,13 @@ void TImage::Paint() {
         Canvas()->FillRect(ClientRect());
         return;
     }
+    if (OnDrawPart) {
+        RECT part;
+        const HDC dc = Canvas()->Handle();
+        if (GetClipBox(dc, &part) != ERROR && !IsRectEmpty(&part))
+            OnDrawPart(this, dc, part);
+        return;
+    }
     if (Stretch)
         Canvas()->StretchDraw(ClientRect(), *picture_);
     else

@@ -44,6 +44,9 @@ public:
     bool Stretch = false;
     // A picture that only decorates (a background) gives way to the plain colour in high contrast.
     bool Decorative = false;
+    // Set, it draws the control's pixels in place of the picture, a part at a time: only the part a
+    // paint needs (the control's own coordinates), so that no picture of the whole need be kept.
+    TDrawPartEvent OnDrawPart;
     void PictureChanged();
     void Paint() override;
 

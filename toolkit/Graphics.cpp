@@ -273,18 +273,6 @@ void TBitmap::KeepForScreen() {
     Replace(same, width_, height_);
 }
 
-BYTE *TBitmap::MakeScreenPixels(int width, int height) {
-    void *bits = nullptr;
-    HBITMAP fresh = width > 0 && height > 0 ? CreateDib(width, height, 32, &bits) : nullptr;
-    if (!fresh || !bits) {
-        if (fresh)
-            DeleteObject(fresh);
-        return nullptr;
-    }
-    Replace(fresh, width, height);
-    return static_cast<BYTE *>(bits);
-}
-
 void TBitmap::Assign(TBitmap *source) {
     if (!source || source == this)
         return;

@@ -121,11 +121,6 @@ public:
     // window's background takes milliseconds). Its pixels can then no longer be written directly
     // (ScanLine gives null).
     void KeepForScreen();
-    // A new picture of width by height pixels kept for the screen from the start: its rows, bottom up,
-    // blue, green, red and a zero for each pixel (all zero now), to be written once, before anything
-    // draws on it; null where it cannot be made. Spares a picture drawn pixel by pixel the 24-bit copy
-    // and the conversion KeepForScreen makes.
-    BYTE *MakeScreenPixels(int width, int height);
 
     void Assign(TBitmap *source);
     // A bitmap resource: a packed one (type "ZBITMAP", see UnpackBitmap) where there is one, else a

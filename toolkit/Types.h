@@ -27,6 +27,7 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
+using TDrawPartEvent = std::function<void(TObject *Sender, HDC dc, const RECT &part)>;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 

@@ -220,20 +220,44 @@ double Changes(const TPicture &p) {
     return changes / (p.Height * (p.Width - 1.0));
 }
 
-// Drawn straight for the screen, the window's background is the same picture in 32 bits a pixel.
-TEST(ArtworkTest, TheBackgroundForTheScreenHasTheSamePixels) {
-    for (int dpi : {96, 144, 192}) {
+// Drawn a part at a time onto a device context, in any order and in parts that need not meet the rows
+// it draws together, the window's background is the same picture, and nothing lands beyond its edges.
+TEST(ArtworkTest, DrawnAPartAtATimeTheBackgroundHasTheSamePixels) {
+    for (int dpi : {120, 192}) {
         SCOPED_TRACE(std::to_string(dpi) + " DPI");
-        TBitmap screen;
-        DrawWindowBackgroundForScreen(screen, dpi);
-        BITMAP info{};
-        ASSERT_TRUE(GetObject(screen.Handle(), sizeof info, &info));
-        EXPECT_EQ(info.bmBitsPixel, 32);
-        EXPECT_EQ(screen.ScanLine(0), nullptr) << "kept for the screen";
-        const TPicture drawn = Read(screen.Handle()), plain = Drawn(kArtwork[0], dpi);
-        ASSERT_EQ(drawn.Width, plain.Width);
-        ASSERT_EQ(drawn.Height, plain.Height);
-        EXPECT_TRUE(drawn.Rgb == plain.Rgb);
+        TWindowBackground background(dpi);
+        const TPicture whole = Drawn(kArtwork[0], dpi);
+        ASSERT_EQ(background.Width(), whole.Width);
+        ASSERT_EQ(background.Height(), whole.Height);
+        // A canvas larger than the picture, all one colour the clouds never have.
+        const int width = whole.Width + 7, height = whole.Height + 5;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void *bits = nullptr;
+        HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(canvas, nullptr);
+        std::fill_n(static_cast<DWORD *>(bits), static_cast<std::size_t>(width) * height, 0xff00ffu);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, canvas);
+        const int xs[] = {0, 1, 97, whole.Width / 2 + 3, width}, ys[] = {0, 31, 33, 100, height};
+        for (int j = 3; j >= 0; --j) // bottom up, right to left
+            for (int i = 3; i >= 0; --i)
+                background.Draw(dc, RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]});
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const TPicture drawn = Read(canvas);
+        DeleteObject(canvas);
+        int differing = 0, outside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    if (x < whole.Width && y < whole.Height)
+                        differing += drawn.At(x, y, c) != whole.At(x, y, c);
+                    else
+                        outside += drawn.At(x, y, c) != (c == 1 ? 0 : 255);
+                }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -557,6 +557,41 @@ TEST(Bitmap, KeptForTheScreenItDrawsTheSamePixels) {
     EXPECT_TRUE(empty.Empty());
 }
 
+// An image drawn a part at a time is asked only for the part a paint needs, in its own coordinates,
+// and what it draws there lands at its place in the window.
+using ImageTest = HostFormTest;
+TEST_F(ImageTest, DrawnAPartAtATimeItIsAskedOnlyForTheDamagedPart) {
+    auto *image = new TImage(form_);
+    image->SetBounds(30, 20, 100, 80);
+    image->SetParent(form_);
+    std::vector<RECT> parts;
+    image->OnDrawPart = [&](TObject *sender, HDC dc, const RECT &part) {
+        EXPECT_EQ(sender, image);
+        parts.push_back(part);
+        TGdiHandle<HBRUSH> brush(CreateSolidBrush(RGB(0, 128, 255)));
+        FillRect(dc, &part, brush.get());
+    };
+    const auto paint = [&](const RECT *damage) {
+        parts.clear();
+        InvalidateRect(form_->Handle(), damage, FALSE);
+        UpdateWindow(form_->Handle());
+    };
+    const RECT whole{0, 0, 100, 80}, damage{50, 40, 60, 45}, damageInImage{20, 20, 30, 25},
+        beside{150, 110, 190, 140};
+    paint(nullptr);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(EqualRect(&parts[0], &whole));
+    paint(&damage);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(EqualRect(&parts[0], &damageInImage));
+    paint(&beside); // outside the image
+    EXPECT_TRUE(parts.empty());
+    TWindowDc screen(form_->Handle());
+    EXPECT_EQ(GetPixel(screen.get(), 55, 42), RGB(0, 128, 255));
+    EXPECT_EQ(GetPixel(screen.get(), 129, 99), RGB(0, 128, 255));
+    EXPECT_NE(GetPixel(screen.get(), 130, 100), RGB(0, 128, 255));
+}
+
 TEST(Canvas, DrawsWithTheCurrentPenAndBrushWhereTheCoordinatesSay) {
     const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 128, 0),
                    black = RGB(0, 0, 0), yellow = RGB(255, 255, 0);
