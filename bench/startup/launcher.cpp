@@ -1,8 +1,8 @@
 // Start-up benchmark: starts a program again and again and measures, for each start, the time from
 // CreateProcess until its window is on the screen and painted and its message loop waits for input,
 // and its working set at that moment. Then it closes the program (WM_CLOSE to its visible windows;
-// for one still running half a second later, the end of the session) and waits for it to end before
-// the next start.
+// for one still running half a second later, the end of the session), waits for it to end and pauses
+// before the next start.
 //
 // "Painted and waiting" is decided from outside, in three steps: WaitForInputIdle (the process has
 // once waited for input; a program may do so before its window exists, for instance while it
@@ -142,6 +142,9 @@ int Usage() {
     return 2;
 }
 
+// The pause after each program's end, in milliseconds.
+constexpr DWORD kPauseMs = 300;
+
 struct TProgram {
     std::string Path;
     std::vector<double> Times;
@@ -168,12 +171,18 @@ int main(int argc, char **argv) {
         programs.push_back(TProgram{argv[i], {}, {}, 0});
 
     // The programs take turns, so that a change of load on the machine during the run falls on
-    // all of them alike.
+    // all of them alike, each round starting with the next one, so that each follows each other as
+    // often: what a program leaves to the system at its end (its tray icon taken away, its sound
+    // ended) must not fall on one of them more than on another. A pause after each end lets that
+    // work finish before the next start.
+    const int count = static_cast<int>(programs.size());
     for (int run = -warmup; run < runs; ++run) {
-        for (TProgram &program : programs) {
+        for (int turn = 0; turn < count; ++turn) {
+            TProgram &program = programs[((run + warmup) + turn) % count];
             TSample sample{};
             if (!StartOnce(program.Path, sample))
                 return 1;
+            Sleep(kPauseMs);
             program.Terminated += sample.Terminated;
             if (run < 0)
                 continue;

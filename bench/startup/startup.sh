@@ -3,7 +3,8 @@
 # does not judge). In a throwaway Wine environment it measures
 #   - start to first paint (window shown and painted, message loop waiting) and the working set at that
 #     moment, median of N warm starts, of Corvane.exe beside two floors, all run from folders inside
-#     drive_c and taking turns so that changes of the machine's load fall on all alike:
+#     drive_c and taking turns (each round begun by the next program, a pause after each end) so that
+#     changes of the machine's load and what a program leaves to the system at its end fall on all alike:
 #       the empty window: an empty Win32 window program, per-monitor aware, with the calculator's
 #       client area at the display's scale (goals: start at most 1.25 times its start,
 #       working set at most 1.2 times);
