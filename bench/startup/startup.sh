@@ -10,7 +10,8 @@
 #       working set at most 1.2 times);
 #       the tray window: the same window that also adds a tray icon and starts the same sound, as
 #       Corvane does at start (goals: at most 1.1 times its start, 1.2 times its working set);
-#     at each display scale asked for (LogPixels 96 and 192 by default, set before the starts).
+#     at each display scale asked for (LogPixels 96 and 192 by default, set before the starts). Beside
+#     the ratios of the medians, the median of Corvane's start over the tray window's in each round.
 #   - one repaint of the stack display showing ten lines, in microseconds.
 #
 #   bench/startup/startup.sh [--runs N] [--dpi N]... [--build-dir DIR] [--no-build]
@@ -66,6 +67,27 @@ cp "$bench/empty_window.exe" "$bench/tray_window.exe" "$(dirname "$corvane")/Sou
 
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "missed" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# paired FILE FLOOR: the median over the rounds of Corvane's start divided by FLOOR's start in the same
+# round, a figure that a drift of the machine's speed during the run moves less than the medians.
+paired() {
+    awk -v floor="$2" '
+        { sub(/\r$/, "") }
+        $1 == "start" && $6 == "set" {
+            round = $2 + 0; ms = $3 + 0; program = $9
+            if (program ~ /Corvane\.exe$/) corvane[round] = ms
+            else if (index(program, floor)) base[round] = ms
+        }
+        END {
+            n = 0
+            for (r in corvane) if (r in base && base[r] > 0) ratios[++n] = corvane[r] / base[r]
+            if (n == 0) { print "-"; exit }
+            for (i = 2; i <= n; ++i) for (j = i; j > 1 && ratios[j - 1] > ratios[j]; --j) {
+                t = ratios[j]; ratios[j] = ratios[j - 1]; ratios[j - 1] = t
+            }
+            m = n % 2 ? ratios[(n + 1) / 2] : (ratios[n / 2] + ratios[n / 2 + 1]) / 2
+            printf "%.2f", m
+        }' "$1"
+}
 row() { printf '%-26s %18s %24s\n' "$@"; }
 
 summary=()
@@ -96,6 +118,7 @@ for dpi in "${dpis[@]}"; do
         s=$(ratio "$corvane_ms" "$tray_ms") && w=$(ratio "$corvane_kb" "$tray_kb")
         row "vs tray window" "${s}x" "${w}x"
         row "  goal" "<= 1.1x ($(verdict "$s" 1.1))" "<= 1.2x ($(verdict "$w" 1.2))"
+        row "  per round (median)" "$(paired "$out/launcher.txt" 'tray_window.exe')x" ""
     )")
 done
 echo "==> repaint of the display"
