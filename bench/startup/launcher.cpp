@@ -99,11 +99,19 @@ bool StartOnce(const std::string &program, TSample &sample) {
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER frequency, start, idle;
     QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
-        std::fprintf(stderr, "cannot start %s (error %lu)\n", program.c_str(), GetLastError());
-        return false;
+    // Under Wine a start now and then fails at once with ERROR_INTERNAL_ERROR and the next one works:
+    // such a start is made again, up to twice, after a pause, and timed from its own beginning.
+    for (int attempt = 1;; ++attempt) {
+        QueryPerformanceCounter(&start);
+        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+            break;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "cannot start %s (error %lu)%s\n", program.c_str(), error,
+                     attempt < 3 ? ", trying again" : "");
+        if (attempt == 3)
+            return false;
+        Sleep(1000);
     }
     const bool ready = WaitForInputIdle(pi.hProcess, 30000) == 0 && WaitUntilPainted(pi);
     QueryPerformanceCounter(&idle);
