@@ -963,20 +963,13 @@ def value_noise(w, h, cell, rng, dpi=96, W=None, H=None):
     return out
 
 
-def split_mix(seed):
-    """SplitMix64 from seed: fractions in [0, 1) of 53 random bits; the dither of the pictures drawn at
-    other than 96 DPI."""
-    state = seed
-
-    def fraction():
-        nonlocal state
-        z = state = (state + 0x9E3779B97F4A7C15) % 2**64
-        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) % 2**64
-        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) % 2**64
-        z ^= z >> 31
-        return (z >> 11) * 2.0**-53
-
-    return fraction
+def quick_draw(seed, n):
+    """SplitMix64's draw number n + 1 from seed: 64 random bits, found for any n; the dither of the
+    pictures drawn at other than 96 DPI takes draw y * width + x for the pixel at (x, y)."""
+    z = (seed + (n + 1) * 0x9E3779B97F4A7C15) % 2**64
+    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) % 2**64
+    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) % 2**64
+    return z ^ (z >> 31)
 
 
 def cloud_octaves(w, h, seed, dpi):
@@ -1008,23 +1001,35 @@ def make_background(w=321, h=233, seed=1998, dark=(98, 110, 132), light=(164, 17
 
     The noise is stretched to 0..1 over the 96 DPI picture at every scale (a larger picture, sampling
     between its pixels, may reach a little beyond), then kept to span[0]..span[0] + span[1] of the way
-    from dark to light, with half a level of dither: from a Mersenne Twister at 96 DPI, from SplitMix64
-    at other scales, one draw per colour in red, green, blue order."""
+    from dark to light, with half a level of dither. At 96 DPI the dither is a Mersenne Twister's, one draw
+    per colour in red, green, blue order. At other scales it is in 16-bit fixed point: the place between
+    dark and light once a pixel, and one SplitMix64 draw a pixel (quick_draw) split into 16 bits for red,
+    the next 16 for green and the next for blue."""
     total, norm = cloud_octaves(w, h, seed, 96)
     flat = [v / norm for row in total for v in row]
     lo, hi = min(flat), max(flat)
-    if dpi != 96:
-        total, norm = cloud_octaves(w, h, seed, dpi)
     W, H = md(w, dpi), md(h, dpi)
     img = Image.new("RGB", (W, H))
     px = img.load()
-    dither = random.Random(seed + 1).random if dpi == 96 else split_mix(seed + 1)
+    if dpi == 96:
+        dither = random.Random(seed + 1).random
+        for y in range(H):
+            for x in range(W):
+                t = (total[y][x] / norm - lo) / (hi - lo)
+                t = span[0] + span[1] * t  # keep it soft: never the full range
+                c = [dark[i] + (light[i] - dark[i]) * t + dither() - 0.5 for i in range(3)]
+                px[x, y] = tuple(byte(v) for v in c)
+        return img
+    total, norm = cloud_octaves(w, h, seed, dpi)
+    rng = hi - lo
+    scale = span[1] / (norm * rng) * 65536.0
+    shift = (span[0] - span[1] * lo / rng) * 65536.0
     for y in range(H):
         for x in range(W):
-            t = (total[y][x] / norm - lo) / (hi - lo)
-            t = span[0] + span[1] * t  # keep it soft: never the full range
-            c = [dark[i] + (light[i] - dark[i]) * t + dither() - 0.5 for i in range(3)]
-            px[x, y] = tuple(byte(v) for v in c)
+            t = math.floor(total[y][x] * scale + shift)
+            draws = quick_draw(seed + 1, y * W + x)
+            px[x, y] = tuple(min(255, max(0, (dark[i] * 65536 + (light[i] - dark[i]) * t +
+                                              ((draws >> (16 * i)) & 0xFFFF)) >> 16)) for i in range(3))
     return img
 
 
