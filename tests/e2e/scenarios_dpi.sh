@@ -106,9 +106,48 @@ key_face_matches() {
     [[ $diff == 0 ]] && echo same || echo "$diff pixels differ"
 }
 
+# background_on_grid SHOT: "the 96 DPI picture's" when every pixel of the background's top strip (the
+# client area's top 8 rows at 96 DPI, which nothing covers) whose place divided by the scale is whole
+# is the 96 DPI picture's pixel there, up to the dither's level either way, and the pixels between
+# them are mostly not copies of their left neighbours; else what is wrong. A background drawn at the
+# scale samples the design exactly on the grid and has dithered pixels of its own between; a missing
+# one or one drawn elsewhere fails the first, the 96 DPI picture blown up to 200 % the second (about a
+# third of the dithered pixels equal their neighbour).
+background_on_grid() {
+    local w h
+    w=$(scaled 321) h=$(scaled 8)
+    convert "$1" -crop "${w}x$h+$client_x+$client_y" +repage -depth 8 txt:- >"$work/strip.txt"
+    convert "$DPI_RESOURCES/Background.bmp" -crop 321x8+0+0 +repage -depth 8 txt:- >"$work/strip96.txt"
+    awk -F'[,:() ]+' -v dpi="$DPI" -v w="$w" -v h="$h" '
+        BEGIN { # the points on the grid: places whose x and y times 96 are whole multiples of dpi
+            for (x = 0; x < w; ++x) nx += (x * 96) % dpi == 0
+            for (y = 0; y < h; ++y) ny += (y * 96) % dpi == 0
+            want = nx * ny
+        }
+        FNR == 1 { next }
+        FNR == NR { r[$1, $2] = $3; g[$1, $2] = $4; b[$1, $2] = $5; next }
+        ($1 * 96) % dpi != 0 { # between the grid: a pixel of its own, not a copy of its left neighbour
+            ++between
+            same += $1 > 0 && $3 == pr && $4 == pg && $5 == pb
+        }
+        { pr = $3; pg = $4; pb = $5 }
+        ($1 * 96) % dpi == 0 && ($2 * 96) % dpi == 0 {
+            x = $1 * 96 / dpi; y = $2 * 96 / dpi
+            ++n
+            if (!((x, y) in r) || (r[x, y] - $3) ^ 2 > 1 || (g[x, y] - $4) ^ 2 > 1 || (b[x, y] - $5) ^ 2 > 1) ++bad
+        }
+        END {
+            if (n != want) print n " of " want " points read"
+            else if (bad) print bad " of " n " points differ"
+            else if (between && same * 10 > between * 6) print same " of " between " pixels between them copy their left neighbour"
+            else print "the 96 DPI picture'"'"'s"
+        }' "$work/strip96.txt" "$work/strip.txt"
+}
+
 # At each scale: the main window's client area, its thirty keys and its display are their design scaled
 # by edges (as Windows reads them through the accessible objects); real clicks in the middle of scaled
-# keys press them; the display's text is as tall as at 96 DPI, scaled; the options dialog, the memory
+# keys press them; the display's text is as tall as at 96 DPI, scaled; the background's pixels on the
+# 96 DPI grid are the 96 DPI picture's; the options dialog, the memory
 # slots dialog and Setup have their design's client size scaled with every control inside. At 192 DPI
 # the keys show their 2x pictures pixel for pixel. A shot of every window at every scale is kept.
 scenario_dpi_layout() {
@@ -157,6 +196,8 @@ dpi_layout_at() {
         check "$DPI DPI: the X line's text spans $text_rows_96 rows scaled ($rows)" scaled \
             "$( ((rows * 96 - text_rows_96 * DPI <= DPI && text_rows_96 * DPI - rows * 96 <= DPI)) && echo scaled || echo "$rows rows")"
     fi
+    check "$DPI DPI: the background's pixels on the 96 DPI grid are the 96 DPI picture's" \
+        "the 96 DPI picture's" "$(background_on_grid "$work/dpi.png")"
     if ((DPI == 192)); then
         for keys in Seven Add; do
             check "192 DPI: the $keys key shows its 2x picture pixel for pixel" same "$(key_face_matches "$keys" "$work/dpi.png")"
